@@ -1,0 +1,60 @@
+#include "bridge/engine_init.h"
+
+#include <array>
+#include <string>
+
+#include "autostart/auto_start.h"
+#include "bridge/arguments.h"
+#include "bridge/engine_library.h"
+#include "bridge/tunnel_state.h"
+#include "bridge/worker.h"
+
+namespace brenvo {
+namespace {
+
+constexpr int64_t kInitSettleNanoseconds = 5'000'000'000;
+
+using InitStrings = std::array<std::string, 6>;
+
+void InitWork(const EngineReply& reply, const InitStrings& s) {
+  EngineLibrary& engine = Engine();
+  if (const TunnelInitFn init = Entry(engine.tunnel_init)) {
+    init(s[0].c_str(), s[1].c_str(), s[2].c_str(), s[3].c_str(),
+         s[4].c_str(), s[5].c_str());
+  }
+  Entry(engine.tunnel_and_proxy_loop)();
+  TunnelStateRecord& state = TunnelState();
+  state.engine_initialised = true;
+  state.init_settle_deadline = MonotonicNanoseconds() + kInitSettleNanoseconds;
+  ReplySuccess(reply);
+}
+
+}  // namespace
+
+void InitMethod(const flutter::EncodableMap& arguments,
+                const EngineReply& reply) {
+  // The refresh runs whatever the outcome below, and reports nothing.
+  StartDetached([arguments] { InitAutoStartRefreshWork(arguments); });
+
+  if (TunnelState().engine_initialised.load()) {
+    reply->Error("already_init",
+                 "Initialization has already been completed. Please ensure "
+                 "that the operation is not repeated.");
+    return;
+  }
+  if (Entry(Engine().tunnel_and_proxy_loop) == nullptr) {
+    reply->Error("symbol_not_found", "Failed to lookup init symbols");
+    return;
+  }
+  InitStrings strings = {GetStringArgument(arguments, "app"),
+                         GetStringArgument(arguments, "device_name"),
+                         GetStringArgument(arguments, "device_brand"),
+                         GetStringArgument(arguments, "device_model"),
+                         GetStringArgument(arguments, "device_os_version"),
+                         GetStringArgument(arguments, "data_path")};
+  StartCallWorker(reply, [reply, strings = std::move(strings)] {
+    InitWork(reply, strings);
+  });
+}
+
+}  // namespace brenvo

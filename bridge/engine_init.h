@@ -1,0 +1,16 @@
+#ifndef BRIDGE_ENGINE_INIT_H_
+#define BRIDGE_ENGINE_INIT_H_
+
+#include "bridge/engine_reply.h"
+#include "flutter/encodable_value.h"
+
+namespace brenvo {
+
+// "init": refreshes the start-at-logon task on every call, then hands the
+// device details to the engine once per process.
+void InitMethod(const flutter::EncodableMap& arguments,
+                const EngineReply& reply);
+
+}  // namespace brenvo
+
+#endif  // BRIDGE_ENGINE_INIT_H_

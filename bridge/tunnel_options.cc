@@ -1,0 +1,64 @@
+#include "bridge/tunnel_options.h"
+
+#include <map>
+
+#include "bridge/arguments.h"
+#include "bridge/engine_library.h"
+
+namespace brenvo {
+
+const std::vector<OptionKey>* OptionKeysOf(const std::string& method) {
+  static const std::map<std::string, std::vector<OptionKey>> tables = {
+      {"set_hive",
+       {{"ip", "HiveIP"},
+        {"port", "HivePort"},
+        {"hive", "Hive"},
+        {"dnsProtocol", "DNSProtocol"},
+        {"uploadSpeedLimit", "LinkupLimit"},
+        {"downloadSpeedLimit", "LinkdownLimit"},
+        {"ipv6Enable", "IPv6"}}},
+      {"set_token",
+       {{"app", "App"},
+        {"uid", "UID"},
+        {"token", "Token"},
+        {"device", "Device"},
+        {"version", "Version"}}},
+      {"set_force_routing", {{"state", "ForceRouting"}}},
+      {"set_rules", {{"rules", "DomainRules"}}},
+      {"set_process_rules", {{"processRules", "ProcessRules"}}},
+      {"set_adapter_rules", {{"adapterRules", "AdapterRules"}}}};
+  auto found = tables.find(method);
+  return found == tables.end() ? nullptr : &found->second;
+}
+
+void SendOptions(const std::vector<OptionChange>& options) {
+  const TunnelOptionFn send = Entry(Engine().tunnel_option);
+  for (const OptionChange& option : options) {
+    send(option.first.c_str(), option.second.c_str());
+  }
+}
+
+void SetOptionsWork(const std::vector<OptionKey>& keys,
+                    const flutter::EncodableMap& arguments,
+                    const EngineReply& reply) {
+  if (Entry(Engine().tunnel_option) == nullptr) {
+    ReplyError(reply, "symbol_not_found",
+               "Failed to lookup TunnelOption symbols");
+    return;
+  }
+  std::vector<OptionChange> wanted;
+  wanted.reserve(keys.size());
+  for (const OptionKey& key : keys) {
+    wanted.emplace_back(key.option, GetStringArgument(arguments, key.argument));
+  }
+  SendOptions(OptionCache::TakeChanges(wanted));
+  ReplySuccess(reply);
+}
+
+void SetCidrRulesWork(const flutter::EncodableMap& arguments,
+                      const EngineReply& reply) {
+  OptionCache::SetCidrRulesText(GetStringArgument(arguments, "cidrRules"));
+  ReplySuccess(reply);
+}
+
+}  // namespace brenvo

@@ -1,0 +1,31 @@
+#ifndef BRIDGE_TUNNEL_SWITCH_H_
+#define BRIDGE_TUNNEL_SWITCH_H_
+
+#include <string>
+
+#include "bridge/engine_reply.h"
+#include "flutter/encodable_value.h"
+
+namespace brenvo {
+
+// Result of the stop operations; an empty code is success.
+struct EngineOutcome {
+  std::string code;
+  std::string message;
+};
+
+// Any thread. Switches off whichever mode is on.
+EngineOutcome TunnelOff();
+// Any thread. Tells the engine to exit; the switch state is left alone.
+EngineOutcome TunnelExit();
+
+// "on": checks on the main thread, then switches on from a worker.
+void TunnelOnMethod(const flutter::EncodableMap& arguments,
+                    const EngineReply& reply);
+// "off" and "tunnel_exit": the worker bodies.
+void TunnelOffWork(const EngineReply& reply);
+void TunnelExitWork(const EngineReply& reply);
+
+}  // namespace brenvo
+
+#endif  // BRIDGE_TUNNEL_SWITCH_H_

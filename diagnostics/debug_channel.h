@@ -1,0 +1,20 @@
+#ifndef DIAGNOSTICS_DEBUG_CHANNEL_H_
+#define DIAGNOSTICS_DEBUG_CHANNEL_H_
+
+#include <memory>
+
+#include "flutter/method_call.h"
+#include "flutter/method_result.h"
+
+namespace brenvo {
+
+inline constexpr const char kDebugChannelName[] = "com.tarnwick.app/debug";
+
+// Main thread: writes the interface's diagnostic text to the debugger output
+// and answers before it returns.
+void DebugChannelHandler(const flutter::MethodCall& call,
+                         std::unique_ptr<flutter::MethodResult> result);
+
+}  // namespace brenvo
+
+#endif  // DIAGNOSTICS_DEBUG_CHANNEL_H_

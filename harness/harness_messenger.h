@@ -1,0 +1,36 @@
+#ifndef HARNESS_HARNESS_MESSENGER_H_
+#define HARNESS_HARNESS_MESSENGER_H_
+
+#include <map>
+#include <string>
+
+#include "driver/interface_driver.h"
+#include "flutter/binary_messenger.h"
+#include "harness/harness_loop.h"
+
+namespace harness {
+
+// Carries the driver's platform messages to the channel handlers on the
+// main thread, as the engine does for the host.
+class HarnessMessenger : public flutter::BinaryMessenger, public driver::Host {
+ public:
+  explicit HarnessMessenger(HarnessLoop* loop) : loop_(loop) {}
+
+  // Main thread.
+  void SetMessageHandler(const std::string& channel,
+                         flutter::BinaryMessageHandler handler) override;
+
+  // Driver thread.
+  void SendPlatformMessage(const std::string& channel,
+                           std::vector<uint8_t> message,
+                           driver::ReplyBytes reply) override;
+
+ private:
+  HarnessLoop* loop_;
+  // Touched on the main thread only.
+  std::map<std::string, flutter::BinaryMessageHandler> handlers_;
+};
+
+}  // namespace harness
+
+#endif  // HARNESS_HARNESS_MESSENGER_H_

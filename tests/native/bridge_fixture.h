@@ -1,0 +1,110 @@
+#ifndef TESTS_NATIVE_BRIDGE_FIXTURE_H_
+#define TESTS_NATIVE_BRIDGE_FIXTURE_H_
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flutter/encodable_value.h"
+#include "flutter/method_result.h"
+#include "platform/native_window.h"
+
+namespace brenvo_test {
+
+// One answer as the interface would see it.
+struct Answer {
+  enum Kind { kPending, kSuccess, kError, kNotImplemented } kind = kPending;
+  std::optional<flutter::EncodableValue> value;  // nothing: no value
+  std::string code;
+  std::string message;
+  int count = 0;      // answers received (more than one is a fault)
+  bool main_thread = true;
+};
+
+// Records the answers of every call made through Call(); shared so that a
+// result outliving the test cannot write into freed memory.
+struct AnswerBook {
+  std::mutex mutex;
+  std::map<int, Answer> answers;
+  std::vector<int> order;  // ids in the order their first answers came
+};
+
+// Calls into a fake engine, in the order they happened.
+struct EngineCall {
+  std::string name;
+  std::vector<std::string> args;
+};
+
+std::vector<EngineCall> EngineCalls();
+std::vector<std::string> EngineCallNames();
+void ClearEngineCalls();
+
+// Switches of the fake engine.
+struct FakeEngineBehaviour {
+  int32_t tunnel_on_status = 0;
+  int32_t int_result = 0;
+  bool null_texts = false;
+};
+FakeEngineBehaviour& FakeBehaviour();
+
+// Holds fake engine calls until released.
+class Gate {
+ public:
+  void Close();
+  void Open();
+  void Pass();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool closed_ = false;
+};
+// op_version and op_tunnel_and_proxy_loop pass these gates.
+Gate& VersionGate();
+Gate& LoopGate();
+
+// Entry points of the fake engine, by export name.
+void* FakeEntry(const std::string& export_name);
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Publishes the fake engine with every export but `missing`.
+  void LoadFakeEngine(const std::vector<std::string>& missing = {});
+
+  // Sends a call on the tunnel (or debug) channel; returns its id.
+  int Call(const std::string& method,
+           flutter::EncodableValue arguments = flutter::EncodableValue(),
+           bool debug_channel = false);
+  // Runs the main loop until call `id` is answered (a generous bound that
+  // only catches a hang).
+  Answer Await(int id);
+  // Call + Await.
+  Answer Run(const std::string& method,
+             flutter::EncodableValue arguments = flutter::EncodableValue());
+  // Runs the main loop until every call so far is answered.
+  void AwaitAll();
+  Answer Peek(int id);
+
+  std::shared_ptr<AnswerBook> book_ = std::make_shared<AnswerBook>();
+  std::unique_ptr<platform::NativeMessageLoop> loop_;
+  int next_id_ = 1;
+};
+
+flutter::EncodableValue Map(
+    std::initializer_list<std::pair<const char*, flutter::EncodableValue>>
+        entries);
+
+}  // namespace brenvo_test
+
+#endif  // TESTS_NATIVE_BRIDGE_FIXTURE_H_

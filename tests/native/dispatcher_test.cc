@@ -1,0 +1,200 @@
+// The tunnel channel's method table, its inline answers and the reply path.
+#include <thread>
+
+#include "bridge/engine_library.h"
+#include "bridge/main_thread_queue.h"
+#include "bridge/worker.h"
+#include "tests/native/bridge_fixture.h"
+
+namespace brenvo_test {
+namespace {
+
+using flutter::EncodableList;
+using flutter::EncodableValue;
+
+struct ErrorCase {
+  const char* method;
+  const char* code;
+  const char* message;
+};
+
+// Before "access" every entry point is null, so each row answers its own
+// error (or, for the rows that need no engine, its normal answer).
+TEST_F(BridgeTest, EveryRowBeforeAccessAnswersItsOwnError) {
+  const ErrorCase cases[] = {
+      {"init", "symbol_not_found", "Failed to lookup init symbols"},
+      {"install_driver", "symbol_not_found", "Failed to lookup InstallDriver"},
+      {"tunnel_property", "symbol_not_found",
+       "Failed to lookup TunnelProperty"},
+      {"tunnel_exit", "symbol_not_found", "Failed to lookup TunnelExit symbol"},
+      {"on", "symbol_not_found", "Failed to lookup tunnel on symbols"},
+      {"off", "already_tunnel_off", "Already tunnel off"},
+      {"set_hive", "symbol_not_found", "Failed to lookup TunnelOption symbols"},
+      {"set_token", "symbol_not_found",
+       "Failed to lookup TunnelOption symbols"},
+      {"set_force_routing", "symbol_not_found",
+       "Failed to lookup TunnelOption symbols"},
+      {"set_rules", "symbol_not_found",
+       "Failed to lookup TunnelOption symbols"},
+      {"set_process_rules", "symbol_not_found",
+       "Failed to lookup TunnelOption symbols"},
+      {"set_adapter_rules", "symbol_not_found",
+       "Failed to lookup TunnelOption symbols"},
+      {"get_device_id", "symbol_not_found", "Failed to lookup GetDeviceID"},
+      {"get_tunnel_version", "symbol_not_found",
+       "Failed to lookup TunnelVersion"},
+      {"detect_vm", "symbol_not_found", "Failed to lookup DetectVM"},
+      {"repair_network", "symbol_not_found", "Failed to lookup RepairNetwork"},
+      {"op_uninstall_driver", "symbol_not_found",
+       "Failed to lookup UninstallDriver"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.method);
+    Answer answer = Run(c.method);
+    EXPECT_EQ(answer.kind, Answer::kError);
+    EXPECT_EQ(answer.code, c.code);
+    EXPECT_EQ(answer.message, c.message);
+    EXPECT_EQ(answer.count, 1);
+    EXPECT_TRUE(answer.main_thread);
+  }
+  EXPECT_EQ(Run("get_status").value, EncodableValue(false));
+  EXPECT_EQ(Run("set_cidr_rules").kind, Answer::kSuccess);
+  EXPECT_TRUE(EngineCalls().empty());
+}
+
+TEST_F(BridgeTest, NamesOutsideTheTableAreNotImplemented) {
+  LoadFakeEngine();
+  for (const char* name : {"Access", "uninstall_driver", "ON", "get_status ",
+                           "", "OutputDebugString", "set_hive2"}) {
+    SCOPED_TRACE(name);
+    Answer answer = Run(name);
+    EXPECT_EQ(answer.kind, Answer::kNotImplemented);
+    EXPECT_EQ(answer.count, 1);
+  }
+  EXPECT_TRUE(EngineCalls().empty());
+}
+
+TEST_F(BridgeTest, InlineChecksAnswerAtOnceWithoutAnyThread) {
+  LoadFakeEngine({"op_install_driver"});
+  const int id = Call("install_driver");
+  // Answered before the handler returned: no loop turn was needed.
+  EXPECT_EQ(Peek(id).code, "symbol_not_found");
+  EXPECT_EQ(Peek(id).message, "Failed to lookup InstallDriver");
+}
+
+TEST_F(BridgeTest, QueryRowsPassEngineResultsThrough) {
+  LoadFakeEngine();
+  FakeBehaviour().int_result = -7;
+  EXPECT_EQ(Run("install_driver").value, EncodableValue(int32_t{-7}));
+  EXPECT_EQ(Run("op_uninstall_driver").value, EncodableValue(int32_t{-7}));
+  EXPECT_EQ(Run("detect_vm", Map({{"fields", "cpu"}})).value,
+            EncodableValue(int32_t{-7}));
+  EXPECT_EQ(Run("get_device_id").value, EncodableValue("device-1"));
+  EXPECT_EQ(Run("get_tunnel_version").value, EncodableValue("9.9"));
+  EXPECT_EQ(Run("tunnel_property", Map({{"key", "k"}})).value,
+            EncodableValue("property-value"));
+  Answer repair = Run("repair_network");
+  EXPECT_EQ(repair.kind, Answer::kSuccess);
+  EXPECT_FALSE(repair.value.has_value());
+}
+
+TEST_F(BridgeTest, NullTextsFromTheEngine) {
+  LoadFakeEngine();
+  FakeBehaviour().null_texts = true;
+  EXPECT_EQ(Run("tunnel_property", Map({{"key", "k"}})).value,
+            EncodableValue(""));
+  Answer id = Run("get_device_id");
+  EXPECT_EQ(id.code, "device_id_not_found");
+  EXPECT_EQ(id.message, "Device ID not found");
+  Answer version = Run("get_tunnel_version");
+  EXPECT_EQ(version.code, "version_not_found");
+  EXPECT_EQ(version.message, "Tunnel version not found");
+}
+
+// Arguments that are not a map, and values that are not strings, read as
+// the empty string.
+TEST_F(BridgeTest, NonStringArgumentsReachTheEngineAsEmptyText) {
+  LoadFakeEngine();
+  const EncodableValue arguments[] = {
+      EncodableValue(), EncodableValue(EncodableList{EncodableValue("key")}),
+      Map({{"key", int32_t{5}}}), Map({{"fields", true}}),
+      Map({{"key", EncodableList{}}})};
+  for (const EncodableValue& args : arguments) {
+    ClearEngineCalls();
+    Run("tunnel_property", args);
+    Run("detect_vm", args);
+    std::vector<EngineCall> calls = EngineCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].args, std::vector<std::string>{""});
+    EXPECT_EQ(calls[1].args, std::vector<std::string>{""});
+  }
+}
+
+TEST_F(BridgeTest, OnlyTheMissingExportFails) {
+  LoadFakeEngine({"op_detect_vm"});
+  EXPECT_EQ(Run("detect_vm").message, "Failed to lookup DetectVM");
+  for (const char* method :
+       {"install_driver", "tunnel_property", "get_device_id",
+        "get_tunnel_version", "repair_network", "op_uninstall_driver"}) {
+    EXPECT_EQ(Run(method).kind, Answer::kSuccess) << method;
+  }
+}
+
+// Answers are delivered in the order workers hand them over.
+TEST_F(BridgeTest, AnswersArriveInWorkerOrder) {
+  LoadFakeEngine();
+  VersionGate().Close();
+  const int a = Call("get_tunnel_version");
+  const int b = Call("get_device_id");
+  Await(b);
+  EXPECT_EQ(Peek(a).count, 0);
+  VersionGate().Open();
+  Await(a);
+  std::lock_guard<std::mutex> lock(book_->mutex);
+  EXPECT_EQ(book_->order, (std::vector<int>{b, a}));
+}
+
+TEST_F(BridgeTest, AWorkerThatCannotStartIsAnsweredWithAnError) {
+  LoadFakeEngine();
+  brenvo::FailNextThreadStartsForTesting(1);
+  const int id = Call("get_device_id");
+  Answer answer = Peek(id);
+  EXPECT_EQ(answer.kind, Answer::kError);
+  EXPECT_EQ(answer.code, brenvo::kThreadStartFailedCode);
+  EXPECT_EQ(answer.message, brenvo::kThreadStartFailedMessage);
+  EXPECT_TRUE(EngineCalls().empty());
+  // The next call gets its thread as usual.
+  EXPECT_EQ(Run("get_device_id").kind, Answer::kSuccess);
+}
+
+TEST_F(BridgeTest, AReplyPostedWithoutAWindowIsDropped) {
+  LoadFakeEngine();
+  brenvo::MainThreadQueue::SetTargetWindow(nullptr);
+  const int id = Call("get_device_id");
+  // Give the worker time to finish; its answer has nowhere to go.
+  for (int i = 0; i < 200 && EngineCalls().empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  brenvo::MainThreadQueue::RunPending();
+  EXPECT_EQ(Peek(id).count, 0);
+  // Leave the fixture nothing to wait for.
+  std::lock_guard<std::mutex> lock(book_->mutex);
+  book_->answers.erase(id);
+}
+
+TEST_F(BridgeTest, QueuedTasksRunInOrderAndLaterOnesWaitForTheNextRun) {
+  std::vector<int> ran;
+  brenvo::MainThreadQueue::Post([&] {
+    ran.push_back(1);
+    brenvo::MainThreadQueue::Post([&] { ran.push_back(3); });
+  });
+  brenvo::MainThreadQueue::Post([&] { ran.push_back(2); });
+  brenvo::MainThreadQueue::RunPending();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+  brenvo::MainThreadQueue::RunPending();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace brenvo_test

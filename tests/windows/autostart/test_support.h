@@ -1,0 +1,59 @@
+#ifndef TESTS_WINDOWS_AUTOSTART_TEST_SUPPORT_H_
+#define TESTS_WINDOWS_AUTOSTART_TEST_SUPPORT_H_
+
+#include <string>
+
+#include "autostart/auto_start.h"
+#include "autostart/com_support.h"
+#include "flutter/encodable_value.h"
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "tests/windows/autostart/task_scheduler_model.h"
+
+namespace brenvo {
+
+bool operator==(const AutoStartOutcome& a, const AutoStartOutcome& b);
+void PrintTo(const AutoStartOutcome& outcome, std::ostream* out);
+
+// Every test starts with an empty Task Scheduler model in place of the
+// system's and ends by checking that every model object was released.
+class ModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+ private:
+  // For tests that call the task functions directly.
+  ComApartment apartment_;
+};
+
+// "set_auto_start" with these arguments; its one answer.
+AutoStartOutcome SetAutoStart(const flutter::EncodableMap& arguments);
+AutoStartOutcome SetAutoStart(const std::string& enable,
+                              const std::string& task_name,
+                              const std::string& app_path);
+
+// "is_auto_start_enabled" for this name; its one answer.
+bool IsAutoStartEnabled(const std::wstring& task_name);
+
+flutter::EncodableMap InitArguments(const std::string& task_name,
+                                    const std::string& app_path);
+
+// The task as the host creates it from nothing.
+task_scheduler_model::DefinitionState CreatedDefinition(
+    const std::wstring& app_path);
+
+// A task the refresh finds in order: the group as its account name.
+task_scheduler_model::DefinitionState WantedDefinition(
+    const std::wstring& app_path);
+
+inline constexpr char kTaskName[] = "Brenvo Start";
+inline constexpr wchar_t kWideTaskName[] = L"Brenvo Start";
+inline constexpr char kAppPath[] = "C:\\Program Files\\Brenvo\\Brenvo.exe";
+inline constexpr wchar_t kWideAppPath[] =
+    L"C:\\Program Files\\Brenvo\\Brenvo.exe";
+inline constexpr wchar_t kOtherAppPath[] = L"D:\\Old\\Brenvo.exe";
+
+}  // namespace brenvo
+
+#endif  // TESTS_WINDOWS_AUTOSTART_TEST_SUPPORT_H_
