@@ -15,6 +15,7 @@
 //   BRENVO_ENGINE_NULL_<export>=1    a text-returning export returns null
 //   BRENVO_ENGINE_DELAY_<export>=MS  the export sleeps MS ms after recording
 //   BRENVO_ENGINE_LOAD_DELAY_MS=MS   the load itself sleeps MS ms
+//   BRENVO_ENGINE_LOAD_DELAY_ONCE=1  ... but only the first load
 
 #include <cstdint>
 #include <cstring>

@@ -45,6 +45,13 @@ void DelayIfAsked(std::string_view name) {
   SleepFor(Variable("BRENVO_ENGINE_DELAY_", name));
 }
 
-void LoadDelayIfAsked() { SleepFor("BRENVO_ENGINE_LOAD_DELAY_MS"); }
+// With BRENVO_ENGINE_LOAD_DELAY_ONCE=1 only the first load of the process is
+// slow, so that a test can show that a later load succeeds.
+void LoadDelayIfAsked() {
+  SleepFor("BRENVO_ENGINE_LOAD_DELAY_MS");
+  if (ReadEnv("BRENVO_ENGINE_LOAD_DELAY_ONCE") == std::string("1")) {
+    ClearEnv("BRENVO_ENGINE_LOAD_DELAY_MS");
+  }
+}
 
 }  // namespace app_op

@@ -68,6 +68,10 @@ std::optional<std::string> ReadEnv(const std::string& name) {
   return WideToUtf8(value);
 }
 
+void ClearEnv(const std::string& name) {
+  SetEnvironmentVariableW(Utf8ToWide(name).c_str(), nullptr);
+}
+
 bool AppendToFile(const std::string& utf8_path, const std::string& bytes) {
   // Append-only access makes every write land at the current end of file.
   UniqueHandle file(
@@ -105,6 +109,8 @@ std::optional<std::string> ReadEnv(const std::string& name) {
   if (value == nullptr || *value == '\0') return std::nullopt;
   return std::string(value);
 }
+
+void ClearEnv(const std::string& name) { unsetenv(name.c_str()); }
 
 bool AppendToFile(const std::string& utf8_path, const std::string& bytes) {
   FileDescriptor file(

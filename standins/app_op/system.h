@@ -12,6 +12,9 @@ namespace app_op {
 // block, so values set after start-up are seen too.
 std::optional<std::string> ReadEnv(const std::string& name);
 
+// Removes `name` from the process environment.
+void ClearEnv(const std::string& name);
+
 // Appends `bytes` to the file at `utf8_path` (created when missing) with one
 // write in append mode. Returns false on failure.
 bool AppendToFile(const std::string& utf8_path, const std::string& bytes);

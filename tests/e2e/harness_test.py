@@ -1,1 +1,322 @@
-print('placeholder')
+#!/usr/bin/env python3
+"""End-to-end sessions of the tunnel channel through bridge-harness and the
+demo engine: what the interface is answered and what the engine is asked."""
+
+import argparse
+import sys
+import traceback
+
+from harness import DEBUG, call, run, wait, windows_path
+
+SCENARIOS = {}
+
+
+def scenario(function):
+    SCENARIOS[function.__name__] = function
+    return function
+
+
+@scenario
+def full_session(build, windows):
+    s = run(build, windows, [
+        call("access", call_id="access"), wait("access"),
+        call("set_hive", {"ip": "10.1.2.3", "port": "443", "ipv6Enable": True},
+             call_id="hive"),
+        call("set_token", {"token": "s3cret", "uid": "u1"}, call_id="token"),
+        call("set_cidr_rules", {"cidrRules": "10.0.0.0/8,, 172.16.0.0/12,"},
+             call_id="cidr"),
+        wait("hive", "token", "cidr"),
+        call("init", {"app": "brenvo", "device_os_version": "10",
+                      "data_path": "C:\\data", "taskName": "", "appPath": ""},
+             call_id="init"), wait("init"),
+        call("on", {"tlsMode": "tls13", "dnsMode": "doh"}, call_id="on"),
+        wait("on"),
+        call("get_status", call_id="status_on"),
+        call("tunnel_property", {"key": "region"}, call_id="property"),
+        call("get_device_id", call_id="device"),
+        call("get_tunnel_version", call_id="version"),
+        call("detect_vm", {"fields": "cpu"}, call_id="vm"),
+        call("install_driver", call_id="install"),
+        call("repair_network", call_id="repair"),
+        call("op_uninstall_driver", call_id="uninstall"),
+        wait(),
+        call("off", call_id="off"), wait("off"),
+        call("get_status", call_id="status_off"),
+        call("tunnel_exit", call_id="exit"),
+        call("Access", call_id="capital"),
+        call("uninstall_driver", call_id="unprefixed"),
+        call("OutputDebugString", {"message": "hello"}, "debug", DEBUG),
+        wait(),
+    ])
+    for call_id in ("access", "hive", "token", "cidr", "init", "repair", "off",
+                    "exit", "debug"):
+        assert s.success(call_id) is None, call_id
+    assert s.success("on") == 0
+    assert s.success("status_on") is True
+    assert s.success("status_off") is False
+    assert s.success("property") == "property:region"
+    assert s.success("device") == "demo-device-0001"
+    assert s.success("version") == "demo-1.0.0"
+    assert s.success("vm") == 0 and s.success("install") == 0
+    assert s.success("uninstall") == 0
+    assert s.answer("capital").get("not_implemented") is True
+    assert s.answer("unprefixed").get("not_implemented") is True
+    # The first "on" after "init" waits out the five seconds of settling.
+    assert s.answer("on")["ms"] - s.answer("init")["ms"] >= 4900
+    options = [tuple(c["args"]) for c in s.calls("op_tunnel_option")]
+    assert options == [
+        ("HiveIP", "10.1.2.3"), ("HivePort", "443"), ("Hive", ""),
+        ("DNSProtocol", ""), ("LinkupLimit", ""), ("LinkdownLimit", ""),
+        ("IPv6", ""), ("App", ""), ("UID", "u1"),
+        ("Token", "fnv1a64:" + fnv1a64(b"s3cret")), ("Device", ""),
+        ("Version", ""), ("TLSMode", "tls13"), ("DNSMode", "doh"),
+        ("CIDRRules", "10.0.0.0/8"), ("CIDRRules", " 172.16.0.0/12")], options
+    assert s.calls("op_tunnel_init")[0]["args"] == [
+        "brenvo", "", "", "", "10", "C:\\data"]
+    names = s.names()
+    assert names.index("op_tunnel_and_proxy_loop") < names.index("op_tunnel_on")
+    assert names.count("op_tunnel_off") == 1
+    # The exit shutdown finds the tunnel off: only the exit entry is called.
+    assert names[-1] == "op_tunnel_exit" and names.count("op_tunnel_exit") == 2
+
+
+def fnv1a64(data):
+    value = 0xcbf29ce484222325
+    for byte in data:
+        value = ((value ^ byte) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return f"{value:016x}"
+
+
+@scenario
+def library_missing(build, windows):
+    s = run(build, windows, [call("access", call_id=1), call("init", call_id=2),
+                             call("install_driver", call_id=3), wait()],
+            engine=None)
+    code, message = s.error(1)
+    folder = windows_path(s.folder) + "\\" if windows else s.folder + "/"
+    prefix = folder + "app-op.dll not found. Error code: "
+    assert code == "file_not_found"
+    assert message.startswith(prefix), (message, prefix)
+    assert message[len(prefix):].isdigit() and message[len(prefix)] != "0"
+    assert s.error(2) == ("symbol_not_found", "Failed to lookup init symbols")
+    assert s.error(3) == ("symbol_not_found", "Failed to lookup InstallDriver")
+    assert s.engine_calls == []
+
+
+@scenario
+def load_timeout_then_retry(build, windows):
+    s = run(build, windows, [
+        call("access", call_id="slow"), wait("slow"),
+        {"sleep_ms": 2500},
+        call("access", call_id="again"), wait("again"),
+        call("get_device_id", call_id="device"), wait()],
+        env={"BRENVO_ENGINE_LOAD_DELAY_MS": "21000",
+             "BRENVO_ENGINE_LOAD_DELAY_ONCE": "1"})
+    assert s.error("slow") == ("timeout", "DLL load timed out")
+    assert s.answer("slow")["ms"] >= 19900
+    assert s.success("again") is None
+    assert s.success("device") == "demo-device-0001"
+
+
+@scenario
+def repeated_access(build, windows):
+    s = run(build, windows, [
+        call("access", call_id=1), wait(1),
+        call("init", call_id=2), wait(2),
+        call("on", call_id=3), wait(3),
+        call("access", call_id=4), wait(4),
+        call("get_status", call_id=5),
+        call("init", call_id=6),
+        call("access", call_id=7), wait(7),
+        call("on", call_id=8), wait()])
+    assert s.success(3) == 0 and s.success(4) is None
+    assert s.success(5) is False
+    assert s.error(6)[0] == "already_init"
+    assert s.success(8) == 0
+    names = s.names()
+    assert len(s.calls("load")) == 1
+    second = names.index("op_tunnel_on")
+    # Tunnel on: off then exit; tunnel off: exit only; then "on" again.
+    assert names[second + 1:second + 5] == [
+        "op_tunnel_off", "op_tunnel_exit", "op_tunnel_exit", "op_tunnel_on"], names
+    assert names.count("op_tunnel_and_proxy_loop") == 1
+
+
+# (variant folder, script, check) for libraries that lack chosen exports.
+def check_no_install(s):
+    assert s.success(1) is None
+    assert s.error(2) == ("symbol_not_found", "Failed to lookup InstallDriver")
+    assert s.success(3) == "demo-device-0001"
+
+
+def check_no_tunnel_on(s):
+    assert s.success(2) == 0
+    assert s.success(3) is None
+    switches = {"op_proxy_on", "op_proxy_off", "op_tunnel_on", "op_tunnel_off"}
+    assert [n for n in s.names() if n in switches] == [
+        "op_proxy_on", "op_proxy_off"]
+
+
+def check_no_tunnel_init(s):
+    assert s.success(2) is None
+    assert "op_tunnel_init" not in s.names()
+    assert "op_tunnel_and_proxy_loop" in s.names()
+
+
+def check_no_loop(s):
+    assert s.error(2) == ("symbol_not_found", "Failed to lookup init symbols")
+    assert s.names() == ["op_tunnel_exit"]
+
+
+def check_no_option(s):
+    assert s.error(2) == ("symbol_not_found", "Failed to lookup tunnel on symbols")
+    assert s.error(3) == ("symbol_not_found",
+                          "Failed to lookup TunnelOption symbols")
+
+
+def check_no_proxy(s):
+    assert s.error(2) == ("symbol_not_found", "Failed to lookup tunnel on symbols")
+    assert s.success(3) is False
+
+
+def check_no_exit(s):
+    assert s.error(3) == ("symbol_not_found", "Failed to lookup TunnelExit symbol")
+    # The shutdown at the end still switches the tunnel off.
+    assert s.names()[-1] == "op_tunnel_off"
+
+
+def check_no_detect_vm(s):
+    assert s.error(2) == ("symbol_not_found", "Failed to lookup DetectVM")
+    assert s.success(3) == "property:"
+
+
+VARIANTS = [
+    ("no_install_driver", [call("install_driver"), call("get_device_id")],
+     check_no_install),
+    ("no_tunnel_on", [call("on"), call("off")], check_no_tunnel_on),
+    ("no_tunnel_init", [call("init")], check_no_tunnel_init),
+    ("no_loop", [call("init")], check_no_loop),
+    ("no_tunnel_option", [call("on"), call("set_hive")], check_no_option),
+    ("no_proxy", [call("on", {"useProxy": "1"}), call("get_status")],
+     check_no_proxy),
+    ("no_tunnel_exit", [call("on"), call("tunnel_exit")], check_no_exit),
+    ("no_detect_vm", [call("detect_vm"), call("tunnel_property", [1, 2])],
+     check_no_detect_vm),
+]
+
+
+@scenario
+def missing_exports(build, windows):
+    for variant, script, check in VARIANTS:
+        # Line 1 is "access"; the variant's calls take ids 2, 3, ...
+        s = run(build, windows,
+                [call("access"), wait(1)] + [dict(c, id=i + 2)
+                                            for i, c in enumerate(script)]
+                + [wait()], engine="engines/" + variant)
+        try:
+            check(s)
+        except AssertionError as failure:
+            raise AssertionError(f"{variant}: {failure}\n{s.events}\n{s.engine_calls}")
+
+
+@scenario
+def engine_answers_passed_through(build, windows):
+    s = run(build, windows, [
+        call("access", call_id=1), wait(1),
+        call("on", call_id=2), wait(2),
+        call("get_status", call_id=3), call("off", call_id=4),
+        call("install_driver", call_id=5), call("tunnel_property", call_id=6),
+        call("get_device_id", call_id=7), call("get_tunnel_version", call_id=8),
+        wait()],
+        env={"BRENVO_ENGINE_RETURN_op_tunnel_on": "5",
+             "BRENVO_ENGINE_RETURN_op_install_driver": "-3",
+             "BRENVO_ENGINE_NULL_op_tunnel_property": "1",
+             "BRENVO_ENGINE_NULL_op_device_id": "1",
+             "BRENVO_ENGINE_NULL_op_version": "1"})
+    assert s.success(2) == 5 and s.success(3) is False
+    assert s.error(4) == ("already_tunnel_off", "Already tunnel off")
+    assert s.success(5) == -3 and s.success(6) == ""
+    assert s.error(7) == ("device_id_not_found", "Device ID not found")
+    assert s.error(8) == ("version_not_found", "Tunnel version not found")
+
+
+@scenario
+def odd_messages_and_arguments(build, windows):
+    s = run(build, windows, [
+        call("access", call_id=1), wait(1),
+        {"raw": "ff00", "id": "garbage"},
+        # "get_status" with null arguments, then a stray byte.
+        {"raw": "070a6765745f7374617475730000", "id": "trailing"},
+        {"raw": "070a6765745f7374617475730c00", "id": "list_args"},
+        call("tunnel_property", None, call_id="null_args"),
+        call("detect_vm", ["fields", "x"], call_id="list"),
+        call("set_hive", {"port": 443, "ip": {"$int64": 1}}, call_id="numbers"),
+        wait()])
+    assert s.answer("garbage").get("not_implemented") is True
+    assert s.answer("trailing").get("not_implemented") is True
+    assert s.success("list_args") is False
+    assert s.success("null_args") == "property:"
+    assert s.success("list") == 0
+    assert s.success("numbers") is None
+    assert [c["args"] for c in s.calls("op_detect_vm")] == [[""]]
+    assert all(c["args"][1] == "" for c in s.calls("op_tunnel_option"))
+
+
+@scenario
+def answers_follow_worker_order(build, windows):
+    s = run(build, windows, [
+        call("access", call_id=1), wait(1),
+        call("get_tunnel_version", call_id="slow"),
+        call("get_device_id", call_id="fast"), wait()],
+        env={"BRENVO_ENGINE_DELAY_op_version": "1500"})
+    order = [e["id"] for e in s.events if e["event"] == "answer"]
+    assert order.index("fast") < order.index("slow"), order
+
+
+@scenario
+def proxy_left_on_is_shut_down_at_exit(build, windows):
+    s = run(build, windows, [call("access", call_id=1), wait(1),
+                             call("on", {"useProxy": "yes"}, call_id=2), wait()])
+    assert s.success(2) == 0
+    assert s.names()[-2:] == ["op_proxy_off", "op_tunnel_exit"], s.names()
+
+
+@scenario
+def start_at_logon_methods_answer(build, windows):
+    s = run(build, windows, [
+        call("is_auto_start_enabled", {"taskName": ""}, call_id=1),
+        call("set_auto_start", {"enable": "1", "taskName": "", "appPath": "x"},
+             call_id=2), wait()])
+    assert s.success(1) is False
+    assert s.error(2) == ("invalid_arguments", "Task name or app path is empty")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--windows", default="0")
+    parser.add_argument("--only", action="append")
+    parser.add_argument("--list", action="store_true")
+    options = parser.parse_args()
+    if options.list:
+        print(";".join(SCENARIOS))
+        return 0
+    windows = options.windows.lower() in ("1", "true", "on", "yes")
+    passed = failed = 0
+    for name, function in SCENARIOS.items():
+        if options.only and name not in options.only:
+            continue
+        try:
+            function(options.build, windows)
+            passed += 1
+            print(f"PASS {name}")
+        except Exception:  # a failed scenario must not hide the others
+            failed += 1
+            print(f"FAIL {name}")
+            traceback.print_exc(file=sys.stdout)
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,110 @@
+"""Runs bridge-harness (native or under Wine) with the demo engine beside it
+and reads back what it answered and what the engine was asked."""
+
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+from dataclasses import dataclass, field
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+VPN = "com.tarnwick.app/vpn"
+DEBUG = "com.tarnwick.app/debug"
+
+
+@dataclass
+class Session:
+    events: list
+    engine_calls: list
+    stderr: str
+    returncode: int
+    folder: str = ""
+    windows: bool = False
+    answers: dict = field(default_factory=dict)
+
+    def answer(self, call_id):
+        found = self.answers.get(json.dumps(call_id))
+        assert found is not None, f"no answer for {call_id!r}: {self.events}"
+        return found
+
+    def success(self, call_id):
+        answer = self.answer(call_id)
+        assert "success" in answer, f"{call_id!r} failed: {answer}"
+        return answer["success"]
+
+    def error(self, call_id):
+        answer = self.answer(call_id)
+        assert "error" in answer, f"{call_id!r} did not fail: {answer}"
+        return answer["error"]["code"], answer["error"]["message"]
+
+    def calls(self, name=None):
+        return [c for c in self.engine_calls if name is None or c["call"] == name]
+
+    def names(self):
+        return [c["call"] for c in self.engine_calls if c["call"] != "load"]
+
+
+def windows_path(path):
+    """How a Windows program under Wine sees an absolute Unix path."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def run(build, windows, script, engine="bin", env=None, timeout=120):
+    """Runs one session. `engine` is the build's folder holding the app-op.dll
+    to place beside the program ("bin", "engines/no_loop", ...) or None."""
+    folder = tempfile.mkdtemp(prefix="brenvo-e2e-")
+    try:
+        program = "bridge-harness.exe" if windows else "bridge-harness"
+        shutil.copy2(os.path.join(build, "bin", program), folder)
+        if engine is not None:
+            shutil.copy2(os.path.join(build, engine, "app-op.dll"), folder)
+        log = os.path.join(folder, "engine.log")
+        run_env = dict(os.environ)
+        run_env["BRENVO_ENGINE_LOG"] = windows_path(log) if windows else log
+        run_env.update(env or {})
+        command = [os.path.join(folder, program)]
+        if windows:
+            run_env["BRENVO_BUILD_DIR"] = build
+            command = [os.path.join(REPO, "scripts", "wine-run")] + command
+        text = "\n".join(json.dumps(c) if not isinstance(c, str) else c for c in script)
+        done = subprocess.run(command, input=text.encode() + b"\n", env=run_env,
+                              capture_output=True, timeout=timeout, cwd=folder)
+        events = [json.loads(line) for line in done.stdout.decode().splitlines()
+                  if line.strip()]
+        calls = []
+        if os.path.exists(log):
+            with open(log, encoding="utf-8", errors="surrogateescape") as f:
+                calls = [json.loads(line) for line in f if line.strip()]
+        session = Session(events, calls, done.stderr.decode(errors="replace"),
+                          done.returncode, folder, windows)
+        check_answered_once(session)
+        return session
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def check_answered_once(session):
+    """Every call is answered exactly once and the session ends with done."""
+    duplicates = [e for e in session.events if e["event"] == "duplicate"]
+    assert not duplicates, f"answered twice: {duplicates}"
+    for event in session.events:
+        if event["event"] == "answer":
+            session.answers[json.dumps(event["id"])] = event
+    assert session.events and session.events[-1]["event"] == "done", session.events
+    assert session.returncode == 0, (session.returncode, session.stderr)
+
+
+def call(method, args=None, call_id=None, channel=None):
+    command = {"call": method}
+    if args is not None:
+        command["args"] = args
+    if call_id is not None:
+        command["id"] = call_id
+    if channel is not None:
+        command["channel"] = channel
+    return command
+
+
+def wait(*ids):
+    return {"await": list(ids) if ids else "all"}
