@@ -39,10 +39,10 @@ std::string FolderOf(const std::string& file) {
 
 void RunLoad(const std::shared_ptr<EngineLoadJob>& job) {
   LoadResult result;
-  result.module = platform::LoadModule(job->path, &result.error);
+  result.module = platform::LoadSharedLibrary(job->path, &result.error);
   job->result.set_value(result);
   if (job->abandoned.load() && result.module != nullptr) {
-    platform::FreeModule(result.module);
+    platform::FreeSharedLibrary(result.module);
   }
 }
 

@@ -107,7 +107,8 @@ class Command {
         });
   }
 
-  // "all" means every call sent so far; an id never sent is reported and
+  // "all" means every call sent so far (so a call whose id is the string
+  // "all" can only be awaited that way); an id never sent is reported and
   // not waited for, since no answer can come for it.
   void Await() {
     if (!OnlyKeys({"await", "timeout_ms"})) return;

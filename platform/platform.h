@@ -16,9 +16,9 @@ using WindowHandle = void*;
 
 // Loads a library by path. On failure returns null and sets *error to the
 // platform's error code.
-void* LoadModule(const std::string& path, uint32_t* error);
+void* LoadSharedLibrary(const std::string& path, uint32_t* error);
 void* FindSymbol(void* module, const char* name);
-void FreeModule(void* module);
+void FreeSharedLibrary(void* module);
 
 // The running executable's full path as UTF-8; nothing when it cannot be read
 // whole (a truncated path would name some other folder).

@@ -27,7 +27,7 @@ std::wstring& DebugSink() {
 
 }  // namespace
 
-void* LoadModule(const std::string& path, uint32_t* error) {
+void* LoadSharedLibrary(const std::string& path, uint32_t* error) {
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     *error = access(path.c_str(), F_OK) == 0 ? kBadImage : kModuleNotFound;
@@ -41,7 +41,7 @@ void* FindSymbol(void* module, const char* name) {
   return dlsym(module, name);
 }
 
-void FreeModule(void* module) { dlclose(module); }
+void FreeSharedLibrary(void* module) { dlclose(module); }
 
 std::optional<std::string> ExecutablePath() {
   std::vector<char> buffer(PATH_MAX);

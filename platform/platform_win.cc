@@ -24,7 +24,7 @@ std::string WideToUtf8(const std::wstring& text) {
 
 }  // namespace
 
-void* LoadModule(const std::string& path, uint32_t* error) {
+void* LoadSharedLibrary(const std::string& path, uint32_t* error) {
   HMODULE module = LoadLibraryW(Utf8ToUtf16(path).c_str());
   *error = module == nullptr ? GetLastError() : 0;
   return reinterpret_cast<void*>(module);
@@ -35,7 +35,7 @@ void* FindSymbol(void* module, const char* name) {
       GetProcAddress(static_cast<HMODULE>(module), name));
 }
 
-void FreeModule(void* module) { FreeLibrary(static_cast<HMODULE>(module)); }
+void FreeSharedLibrary(void* module) { FreeLibrary(static_cast<HMODULE>(module)); }
 
 // Read through the wide function with a growing buffer: a fixed buffer
 // silently truncates a long install path, and the ANSI code page cannot

@@ -21,7 +21,7 @@ def full_session(build, windows):
     s = run(build, windows, [
         call("access", call_id="access"), wait("access"),
         call("set_hive", {"ip": "10.1.2.3", "port": "443", "ipv6Enable": True},
-             call_id="hive"),
+             call_id="hive"), wait("hive"),
         call("set_token", {"token": "s3cret", "uid": "u1"}, call_id="token"),
         call("set_cidr_rules", {"cidrRules": "10.0.0.0/8,, 172.16.0.0/12,"},
              call_id="cidr"),

@@ -92,16 +92,16 @@ class ModelObject : public Interface {
 
  private:
   const std::string type_;
-  std::atomic<ULONG> references_{1};
+  std::atomic<ULONG> references_{0};
 };
 
-// The one way model objects come to life: with one reference, owned by the
-// returned pointer.
+// The one way model objects come to life: the returned pointer takes the
+// first reference. (Constructing from the raw pointer rather than Attach():
+// MinGW's ComPtr::Attach adds a reference of its own.)
 template <typename T, typename... Args>
 Microsoft::WRL::ComPtr<T> MakeObject(Args&&... args) {
-  Microsoft::WRL::ComPtr<T> object;
-  object.Attach(std::make_unique<T>(std::forward<Args>(args)...).release());
-  return object;
+  return Microsoft::WRL::ComPtr<T>(
+      std::make_unique<T>(std::forward<Args>(args)...).release());
 }
 
 // Hands `object` out through an out parameter.

@@ -9,6 +9,13 @@
 #include "tests/windows/autostart/test_support.h"
 
 namespace brenvo {
+
+void PrintTo(RefreshResult result, std::ostream* out) {
+  constexpr const char* kNames[] = {"task not read", "unchanged", "rewritten",
+                                    "rewrite failed"};
+  *out << kNames[static_cast<int>(result)];
+}
+
 namespace {
 
 namespace model = task_scheduler_model;
