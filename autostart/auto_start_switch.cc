@@ -1,7 +1,6 @@
 #include "autostart/auto_start_switch.h"
 
 #include <windows.h>
-
 #include <wrl/client.h>
 
 #include "autostart/auto_start_outcomes.h"
@@ -29,8 +28,8 @@ AutoStartOutcome ServiceFailure(TaskServiceStep step) {
 
 AutoStartOutcome SwitchExistingTask(IRegisteredTask* task,
                                     const AutoStartRequest& request) {
-  if (FAILED(task->put_Enabled(request.enable ? VARIANT_TRUE
-                                              : VARIANT_FALSE))) {
+  if (FAILED(
+          task->put_Enabled(request.enable ? VARIANT_TRUE : VARIANT_FALSE))) {
     return request.enable ? outcomes::kEnableFailed : outcomes::kDisableFailed;
   }
   if (!request.enable) return outcomes::kSuccess;
@@ -62,7 +61,8 @@ AutoStartOutcome SwitchAutoStart(const AutoStartRequest& request) {
   if (root.failed_step) return ServiceFailure(*root.failed_step);
   // Any failure to get the task counts as the task not being there.
   ComPtr<IRegisteredTask> task;
-  if (SUCCEEDED(GetRegisteredTask(root.folder.Get(), request.task_name, &task))) {
+  if (SUCCEEDED(
+          GetRegisteredTask(root.folder.Get(), request.task_name, &task))) {
     return SwitchExistingTask(task.Get(), request);
   }
   if (!request.enable) return outcomes::kSuccess;

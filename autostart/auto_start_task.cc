@@ -73,7 +73,8 @@ bool IsAutoStartTaskEnabled(const std::wstring& task_name) {
   return SUCCEEDED(task->get_Enabled(&enabled)) && enabled == VARIANT_TRUE;
 }
 
-HRESULT RegisterAutoStartTask(ITaskFolder* folder, const std::wstring& task_name,
+HRESULT RegisterAutoStartTask(ITaskFolder* folder,
+                              const std::wstring& task_name,
                               ITaskDefinition* definition) {
   const Variant none;
   ComPtr<IRegisteredTask> registered;

@@ -1,8 +1,6 @@
 #ifndef AUTOSTART_AUTO_START_TASK_H_
 #define AUTOSTART_AUTO_START_TASK_H_
 
-#include <windows.h>
-
 #include <taskschd.h>
 
 #include <string>
@@ -24,7 +22,8 @@ bool IsAutoStartTaskEnabled(const std::wstring& task_name);
 // Registers `definition` under `task_name` in `folder`, creating or
 // replacing the task, with no credentials and the service-account logon
 // type. Returns the registration's HRESULT.
-HRESULT RegisterAutoStartTask(ITaskFolder* folder, const std::wstring& task_name,
+HRESULT RegisterAutoStartTask(ITaskFolder* folder,
+                              const std::wstring& task_name,
                               ITaskDefinition* definition);
 
 enum class CreateTaskResult {

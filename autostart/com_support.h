@@ -1,9 +1,11 @@
 #ifndef AUTOSTART_COM_SUPPORT_H_
 #define AUTOSTART_COM_SUPPORT_H_
 
+// clang-format off
+#include <windows.h>  // before the other Windows headers
+// clang-format on
 #include <objbase.h>
 #include <oleauto.h>
-#include <windows.h>
 
 #include <optional>
 #include <string>
@@ -17,7 +19,8 @@ namespace brenvo {
 class ComApartment {
  public:
   ComApartment()
-      : entered_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+      : entered_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+  }
   ~ComApartment() {
     if (entered_) CoUninitialize();
   }
@@ -93,9 +96,9 @@ HRESULT CallWithText(Object* object, Method method, const std::wstring& text,
 // The text `(object->*getter)` gives; nothing when the getter fails.
 template <typename Object, typename Getter>
 std::optional<std::wstring> GetText(Object* object, Getter getter) {
-  Bstr value;
-  if (FAILED((object->*getter)(value.Receive()))) return std::nullopt;
-  return value.Text();
+  BSTR raw = nullptr;
+  if (FAILED((object->*getter)(&raw))) return std::nullopt;
+  return std::wstring(raw, SysStringLen(raw));
 }
 
 // The value `(object->*getter)` gives; nothing when the getter fails.

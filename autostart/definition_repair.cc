@@ -28,7 +28,7 @@ struct FlagSetting {
   decltype(&ITaskSettings::put_RunOnlyIfIdle) put;
 };
 
-constexpr FlagSetting kSettingsThatMustBeOff[] = {
+const FlagSetting kSettingsThatMustBeOff[] = {
     {&ITaskSettings::get_RunOnlyIfIdle, &ITaskSettings::put_RunOnlyIfIdle},
     {&ITaskSettings::get_DisallowStartIfOnBatteries,
      &ITaskSettings::put_DisallowStartIfOnBatteries},
@@ -142,8 +142,8 @@ bool EnsureLogonTrigger(ITaskDefinition* definition) {
              &ILogonTrigger::put_EndBoundary, L"", &changed);
   EnsureText(logon, &ILogonTrigger::get_Delay, &ILogonTrigger::put_Delay, L"",
              &changed);
-  EnsureText(logon, &ILogonTrigger::get_UserId, &ILogonTrigger::put_UserId,
-             L"", &changed);
+  EnsureText(logon, &ILogonTrigger::get_UserId, &ILogonTrigger::put_UserId, L"",
+             &changed);
   return changed;
 }
 

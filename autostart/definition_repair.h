@@ -1,8 +1,6 @@
 #ifndef AUTOSTART_DEFINITION_REPAIR_H_
 #define AUTOSTART_DEFINITION_REPAIR_H_
 
-#include <windows.h>
-
 #include <taskschd.h>
 
 #include <string>

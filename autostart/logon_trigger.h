@@ -1,8 +1,6 @@
 #ifndef AUTOSTART_LOGON_TRIGGER_H_
 #define AUTOSTART_LOGON_TRIGGER_H_
 
-#include <windows.h>
-
 #include <taskschd.h>
 
 // MinGW-w64's taskschd.h lacks the logon trigger interface; SDKs that have it

@@ -60,7 +60,7 @@ RootTaskFolder OpenRootTaskFolder() {
     return root;
   }
   if (FAILED(CallWithText(root.service.Get(), &ITaskService::GetFolder, L"\\",
-                     root.folder.ReleaseAndGetAddressOf()))) {
+                          root.folder.ReleaseAndGetAddressOf()))) {
     root.folder.Reset();
     root.failed_step = TaskServiceStep::kGetFolder;
   }
@@ -70,7 +70,7 @@ RootTaskFolder OpenRootTaskFolder() {
 HRESULT GetRegisteredTask(ITaskFolder* folder, const std::wstring& task_name,
                           ComPtr<IRegisteredTask>* task) {
   return CallWithText(folder, &ITaskFolder::GetTask, task_name,
-                 task->ReleaseAndGetAddressOf());
+                      task->ReleaseAndGetAddressOf());
 }
 
 }  // namespace brenvo

@@ -1,8 +1,6 @@
 #ifndef AUTOSTART_TASK_SERVICE_H_
 #define AUTOSTART_TASK_SERVICE_H_
 
-#include <windows.h>
-
 #include <taskschd.h>
 #include <wrl/client.h>
 

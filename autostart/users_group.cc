@@ -1,7 +1,8 @@
 #include "autostart/users_group.h"
 
-#include <windows.h>
-
+// clang-format off
+#include <windows.h>  // before the other Windows headers
+// clang-format on
 #include <sddl.h>
 
 #include <memory>

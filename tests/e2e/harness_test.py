@@ -208,11 +208,12 @@ VARIANTS = [
 @scenario
 def missing_exports(build, windows):
     for variant, script, check in VARIANTS:
-        # Line 1 is "access"; the variant's calls take ids 2, 3, ...
-        s = run(build, windows,
-                [call("access"), wait(1)] + [dict(c, id=i + 2)
-                                            for i, c in enumerate(script)]
-                + [wait()], engine="engines/" + variant)
+        # "access" is id 1; the variant's calls take ids 2, 3, ...
+        # Each call waits for the one before, so the order is the script's.
+        steps = [call("access"), wait(1)]
+        for i, command in enumerate(script):
+            steps += [dict(command, id=i + 2), wait(i + 2)]
+        s = run(build, windows, steps, engine="engines/" + variant)
         try:
             check(s)
         except AssertionError as failure:

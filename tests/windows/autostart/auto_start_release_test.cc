@@ -61,42 +61,43 @@ void CheckEnabledAndRunnable() {
 
 std::vector<Scenario> Scenarios() {
   return {
-      {"create",
-       [] {},
+      {"create", [] {},
        [] {
-         const AutoStartOutcome outcome = SetAutoStart("1", kTaskName, kAppPath);
+         const AutoStartOutcome outcome =
+             SetAutoStart("1", kTaskName, kAppPath);
          if (outcome.code.empty()) {
            CheckEnabledAndRunnable();
            EXPECT_EQ(model::StoredTask(kWideTaskName)->actions[0].path,
                      kWideAppPath);
            return;
          }
-         EXPECT_THAT(outcome, AnyOf(Eq(outcomes::kServiceFailed),
-                                    Eq(outcomes::kConnectFailed),
-                                    Eq(outcomes::kGetFolderFailed),
-                                    Eq(outcomes::kCreateFailed),
-                                    Eq(outcomes::kRegisterFailed)));
+         EXPECT_THAT(
+             outcome,
+             AnyOf(Eq(outcomes::kServiceFailed), Eq(outcomes::kConnectFailed),
+                   Eq(outcomes::kGetFolderFailed), Eq(outcomes::kCreateFailed),
+                   Eq(outcomes::kRegisterFailed)));
        }},
       {"enable and repair",
        [] { model::StoreTask(kWideTaskName, StaleTask()); },
        [] {
-         const AutoStartOutcome outcome = SetAutoStart("1", kTaskName, kAppPath);
+         const AutoStartOutcome outcome =
+             SetAutoStart("1", kTaskName, kAppPath);
          // The repair itself is best-effort.
          if (outcome.code.empty()) {
            EXPECT_EQ(StoredEnabled(), VARIANT_TRUE);
            return;
          }
-         EXPECT_THAT(outcome, AnyOf(Eq(outcomes::kServiceFailed),
-                                    Eq(outcomes::kConnectFailed),
-                                    Eq(outcomes::kGetFolderFailed),
-                                    Eq(outcomes::kEnableFailed),
-                                    Eq(outcomes::kCreateFailed),
-                                    Eq(outcomes::kRegisterFailed)));
+         EXPECT_THAT(
+             outcome,
+             AnyOf(Eq(outcomes::kServiceFailed), Eq(outcomes::kConnectFailed),
+                   Eq(outcomes::kGetFolderFailed), Eq(outcomes::kEnableFailed),
+                   Eq(outcomes::kCreateFailed), Eq(outcomes::kRegisterFailed)));
        }},
       {"disable",
        [] { model::StoreTask(kWideTaskName, WantedDefinition(kWideAppPath)); },
        [] {
-         const AutoStartOutcome outcome = SetAutoStart("0", kTaskName, kAppPath);
+         const AutoStartOutcome outcome =
+             SetAutoStart("0", kTaskName, kAppPath);
          if (outcome.code.empty()) {
            // Unless the task could not be found at all.
            if (model::CallCount("IRegisteredTask::put_Enabled") > 0) {
@@ -133,7 +134,8 @@ std::vector<model::Failure> EachCallFailing(
     const std::vector<std::string>& calls) {
   std::vector<model::Failure> failures;
   for (auto call = calls.begin(); call != calls.end(); ++call) {
-    const int earlier = static_cast<int>(std::count(calls.begin(), call, *call));
+    const int earlier =
+        static_cast<int>(std::count(calls.begin(), call, *call));
     failures.push_back({*call, E_FAIL, earlier});
   }
   const std::set<std::string> methods(calls.begin(), calls.end());

@@ -126,11 +126,13 @@ TEST_F(SetAutoStartTest, MissingEnableDisables) {
 TEST_F(SetAutoStartTest, ANameAndAPathAreRequiredBeforeAnythingIsContacted) {
   const std::pair<const char*, flutter::EncodableMap> cases[] = {
       {"no name", {{"enable", "1"}, {"appPath", kAppPath}}},
-      {"empty name", {{"enable", "1"}, {"taskName", ""}, {"appPath", kAppPath}}},
+      {"empty name",
+       {{"enable", "1"}, {"taskName", ""}, {"appPath", kAppPath}}},
       {"name not a string",
        {{"enable", "1"}, {"taskName", int32_t{7}}, {"appPath", kAppPath}}},
       {"no path", {{"enable", "1"}, {"taskName", kTaskName}}},
-      {"empty path", {{"enable", "0"}, {"taskName", kTaskName}, {"appPath", ""}}},
+      {"empty path",
+       {{"enable", "0"}, {"taskName", kTaskName}, {"appPath", ""}}},
       {"nothing", {}},
   };
   for (const auto& [label, arguments] : cases) {
@@ -303,22 +305,24 @@ TEST_F(SetAutoStartTest, AnyFailureToGetTheTaskCountsAsAMissingTask) {
 
 // Whether another thread finds AutoStartLock() taken.
 bool LockIsTakenElsewhere() {
-  return std::async(std::launch::async, [] {
-           std::unique_lock<std::mutex> lock(AutoStartLock(), std::try_to_lock);
-           return !lock.owns_lock();
-         }).get();
+  return std::async(std::launch::async,
+                    [] {
+                      std::unique_lock<std::mutex> lock(AutoStartLock(),
+                                                        std::try_to_lock);
+                      return !lock.owns_lock();
+                    })
+      .get();
 }
 
-TEST_F(SetAutoStartTest, AnswersWhileHoldingTheLockOnceTheSchedulerIsContacted) {
+TEST_F(SetAutoStartTest,
+       AnswersWhileHoldingTheLockOnceTheSchedulerIsContacted) {
   std::vector<bool> held;
-  SetAutoStartWork({{"enable", "1"}, {"taskName", kTaskName}, {"appPath", kAppPath}},
-                   [&](const AutoStartOutcome&) {
-                     held.push_back(LockIsTakenElsewhere());
-                   });
-  SetAutoStartWork({{"enable", "1"}},
-                   [&](const AutoStartOutcome&) {
-                     held.push_back(LockIsTakenElsewhere());
-                   });
+  SetAutoStartWork(
+      {{"enable", "1"}, {"taskName", kTaskName}, {"appPath", kAppPath}},
+      [&](const AutoStartOutcome&) { held.push_back(LockIsTakenElsewhere()); });
+  SetAutoStartWork({{"enable", "1"}}, [&](const AutoStartOutcome&) {
+    held.push_back(LockIsTakenElsewhere());
+  });
 
   EXPECT_EQ(held, (std::vector<bool>{true, false}));
   EXPECT_FALSE(LockIsTakenElsewhere());

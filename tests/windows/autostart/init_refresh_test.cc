@@ -37,7 +37,8 @@ TEST_F(InitRefreshTest, NothingIsWrittenUnlessAnEnabledTaskNeedsIt) {
       {"task in line", WantedDefinition(kWideAppPath),
        InitArguments(kTaskName, kAppPath)},
       // An empty program path would only break the task.
-      {"no program path", WantedDefinition(kOtherAppPath),
+      {"no program path",
+       WantedDefinition(kOtherAppPath),
        {{"taskName", kTaskName}}},
       {"no arguments", WantedDefinition(kOtherAppPath), {}},
   };
@@ -68,7 +69,8 @@ TEST_F(InitRefreshTest, FailuresAreSilent) {
 
     InitAutoStartRefreshWork(InitArguments(kTaskName, kAppPath));
 
-    EXPECT_EQ(model::StoredTask(kWideTaskName), WantedDefinition(kOtherAppPath));
+    EXPECT_EQ(model::StoredTask(kWideTaskName),
+              WantedDefinition(kOtherAppPath));
   }
 }
 

@@ -24,8 +24,7 @@ TEST_F(IsAutoStartEnabledTest, AnswersFromTheTaskAndFalseOnAnyFailure) {
   const EnabledCase cases[] = {
       {"enabled", VARIANT_TRUE, kWideTaskName, std::nullopt, true},
       {"disabled", VARIANT_FALSE, kWideTaskName, std::nullopt, false},
-      {"enabled as 1, not VARIANT_TRUE", 1, kWideTaskName, std::nullopt,
-       false},
+      {"enabled as 1, not VARIANT_TRUE", 1, kWideTaskName, std::nullopt, false},
       {"no such task", std::nullopt, kWideTaskName, std::nullopt, false},
       {"another name", VARIANT_TRUE, L"brenvo start", std::nullopt, false},
       {"empty name", VARIANT_TRUE, L"", std::nullopt, false},

@@ -22,8 +22,8 @@ class Definition : public ModelObject<ITaskDefinition> {
   HRESULT STDMETHODCALLTYPE put_RegistrationInfo(IRegistrationInfo*) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE get_Triggers(
-      ITriggerCollection** triggers) override {
+  HRESULT STDMETHODCALLTYPE
+  get_Triggers(ITriggerCollection** triggers) override {
     MODEL_ENTER("ITaskDefinition::get_Triggers");
     return GiveObject(MakeTriggerCollection(live_), triggers);
   }
@@ -70,9 +70,7 @@ class Principal : public ModelObject<IPrincipal> {
   HRESULT STDMETHODCALLTYPE get_DisplayName(BSTR*) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE put_DisplayName(BSTR) override {
-    return E_NOTIMPL;
-  }
+  HRESULT STDMETHODCALLTYPE put_DisplayName(BSTR) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_UserId(BSTR* user) override {
     MODEL_ENTER("IPrincipal::get_UserId");
     return GiveText(state().user_id, user);
@@ -137,28 +135,27 @@ class Settings : public ModelObject<ITaskSettings> {
     return E_NOTIMPL;
   }
   HRESULT STDMETHODCALLTYPE put_RestartCount(INT) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_MultipleInstances(
-      TASK_INSTANCES_POLICY*) override {
+  HRESULT STDMETHODCALLTYPE
+  get_MultipleInstances(TASK_INSTANCES_POLICY*) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE put_MultipleInstances(
-      TASK_INSTANCES_POLICY) override {
+  HRESULT STDMETHODCALLTYPE
+  put_MultipleInstances(TASK_INSTANCES_POLICY) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE get_StopIfGoingOnBatteries(
-      VARIANT_BOOL*) override {
+  HRESULT STDMETHODCALLTYPE get_StopIfGoingOnBatteries(VARIANT_BOOL*) override {
     return E_NOTIMPL;
   }
   HRESULT STDMETHODCALLTYPE put_StopIfGoingOnBatteries(VARIANT_BOOL) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE get_DisallowStartIfOnBatteries(
-      VARIANT_BOOL* disallow) override {
+  HRESULT STDMETHODCALLTYPE
+  get_DisallowStartIfOnBatteries(VARIANT_BOOL* disallow) override {
     MODEL_ENTER("ITaskSettings::get_DisallowStartIfOnBatteries");
     return GiveValue(state().disallow_start_if_on_batteries, disallow);
   }
-  HRESULT STDMETHODCALLTYPE put_DisallowStartIfOnBatteries(
-      VARIANT_BOOL disallow) override {
+  HRESULT STDMETHODCALLTYPE
+  put_DisallowStartIfOnBatteries(VARIANT_BOOL disallow) override {
     MODEL_ENTER("ITaskSettings::put_DisallowStartIfOnBatteries");
     state().disallow_start_if_on_batteries = disallow;
     return S_OK;
@@ -169,26 +166,26 @@ class Settings : public ModelObject<ITaskSettings> {
   HRESULT STDMETHODCALLTYPE put_AllowHardTerminate(VARIANT_BOOL) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE get_StartWhenAvailable(
-      VARIANT_BOOL* start) override {
+  HRESULT STDMETHODCALLTYPE
+  get_StartWhenAvailable(VARIANT_BOOL* start) override {
     MODEL_ENTER("ITaskSettings::get_StartWhenAvailable");
     return GiveValue(state().start_when_available, start);
   }
-  HRESULT STDMETHODCALLTYPE put_StartWhenAvailable(
-      VARIANT_BOOL start) override {
+  HRESULT STDMETHODCALLTYPE
+  put_StartWhenAvailable(VARIANT_BOOL start) override {
     MODEL_ENTER("ITaskSettings::put_StartWhenAvailable");
     state().start_when_available = start;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_XmlText(BSTR*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE put_XmlText(BSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE get_RunOnlyIfNetworkAvailable(
-      VARIANT_BOOL* run) override {
+  HRESULT STDMETHODCALLTYPE
+  get_RunOnlyIfNetworkAvailable(VARIANT_BOOL* run) override {
     MODEL_ENTER("ITaskSettings::get_RunOnlyIfNetworkAvailable");
     return GiveValue(state().run_only_if_network_available, run);
   }
-  HRESULT STDMETHODCALLTYPE put_RunOnlyIfNetworkAvailable(
-      VARIANT_BOOL run) override {
+  HRESULT STDMETHODCALLTYPE
+  put_RunOnlyIfNetworkAvailable(VARIANT_BOOL run) override {
     MODEL_ENTER("ITaskSettings::put_RunOnlyIfNetworkAvailable");
     state().run_only_if_network_available = run;
     return S_OK;

@@ -1,8 +1,9 @@
 #ifndef TESTS_WINDOWS_AUTOSTART_MODEL_OBJECT_H_
 #define TESTS_WINDOWS_AUTOSTART_MODEL_OBJECT_H_
 
-#include <windows.h>
-
+// clang-format off
+#include <windows.h>  // before the other Windows headers
+// clang-format on
 #include <oleauto.h>
 #include <wrl/client.h>
 
@@ -20,9 +21,8 @@ namespace task_scheduler_model::internal {
 HRESULT EnterCall(const std::string& method);
 
 // Opens a modelled method: logs the call and returns an injected failure.
-#define MODEL_ENTER(method)                                   \
-  if (HRESULT injected = EnterCall(method); FAILED(injected)) \
-  return injected
+#define MODEL_ENTER(method) \
+  if (HRESULT injected = EnterCall(method); FAILED(injected)) return injected
 
 void AddLiveObject(const void* object, const char* type);
 void RemoveLiveObject(const void* object);
@@ -52,8 +52,7 @@ class ModelObject : public Interface {
   ModelObject(const ModelObject&) = delete;
   ModelObject& operator=(const ModelObject&) = delete;
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid,
-                                           void** object) override {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     // Logged under the object's own type, e.g. "IExecAction::QueryInterface".
     MODEL_ENTER(type_ + "::QueryInterface");
     if (object == nullptr) return E_POINTER;

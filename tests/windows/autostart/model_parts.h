@@ -1,8 +1,6 @@
 #ifndef TESTS_WINDOWS_AUTOSTART_MODEL_PARTS_H_
 #define TESTS_WINDOWS_AUTOSTART_MODEL_PARTS_H_
 
-#include <windows.h>
-
 #include <taskschd.h>
 #include <wrl/client.h>
 

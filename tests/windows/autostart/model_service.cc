@@ -34,8 +34,7 @@ class Service : public ModelObject<ITaskService> {
   }
   // Only the local machine as the current user: four empty values.
   HRESULT STDMETHODCALLTYPE Connect(VARIANT server, VARIANT user,
-                                    VARIANT domain,
-                                    VARIANT password) override {
+                                    VARIANT domain, VARIANT password) override {
     MODEL_ENTER("ITaskService::Connect");
     for (const VARIANT& value : {server, user, domain, password}) {
       if (value.vt != VT_EMPTY) return E_INVALIDARG;
@@ -78,8 +77,7 @@ class RootFolder : public ModelObject<ITaskFolder> {
   HRESULT STDMETHODCALLTYPE GetFolder(BSTR, ITaskFolder**) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE GetFolders(LONG,
-                                       ITaskFolderCollection**) override {
+  HRESULT STDMETHODCALLTYPE GetFolders(LONG, ITaskFolderCollection**) override {
     return E_NOTIMPL;
   }
   HRESULT STDMETHODCALLTYPE CreateFolder(BSTR, VARIANT,
@@ -189,8 +187,8 @@ class RegisteredTask : public ModelObject<IRegisteredTask> {
     return E_NOTIMPL;
   }
   // A copy to edit: the task changes only when it is registered again.
-  HRESULT STDMETHODCALLTYPE get_Definition(
-      ITaskDefinition** definition) override {
+  HRESULT STDMETHODCALLTYPE
+  get_Definition(ITaskDefinition** definition) override {
     MODEL_ENTER("IRegisteredTask::get_Definition");
     const std::optional<DefinitionState> stored = StoredTask(name_);
     if (!stored) return TaskNotFound();

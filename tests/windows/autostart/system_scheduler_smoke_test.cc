@@ -28,9 +28,9 @@ void DeleteTaskIfPresent(const std::wstring& task_name) {
 
 TEST(SystemSchedulerSmokeTest, AnswersWithoutAFalseSuccess) {
   SetTaskServiceFactory(nullptr);
-  const std::string task_name =
-      "Brenvo smoke " + std::to_string(GetCurrentProcessId()) + "-" +
-      std::to_string(GetTickCount64());
+  const std::string task_name = "Brenvo smoke " +
+                                std::to_string(GetCurrentProcessId()) + "-" +
+                                std::to_string(GetTickCount64());
   const std::wstring wide_task_name(task_name.begin(), task_name.end());
 
   const AutoStartOutcome enabled = SetAutoStart("1", task_name, kAppPath);
@@ -47,17 +47,17 @@ TEST(SystemSchedulerSmokeTest, AnswersWithoutAFalseSuccess) {
   if (enabled.code.empty()) {
     EXPECT_TRUE(enabled_after) << "success must leave an enabled task";
   } else {
-    EXPECT_THAT(enabled, AnyOf(Eq(outcomes::kServiceFailed),
-                               Eq(outcomes::kConnectFailed),
-                               Eq(outcomes::kGetFolderFailed),
-                               Eq(outcomes::kCreateFailed),
-                               Eq(outcomes::kRegisterFailed)));
+    EXPECT_THAT(
+        enabled,
+        AnyOf(Eq(outcomes::kServiceFailed), Eq(outcomes::kConnectFailed),
+              Eq(outcomes::kGetFolderFailed), Eq(outcomes::kCreateFailed),
+              Eq(outcomes::kRegisterFailed)));
   }
-  EXPECT_THAT(disabled, AnyOf(Eq(outcomes::kSuccess),
-                              Eq(outcomes::kServiceFailed),
-                              Eq(outcomes::kConnectFailed),
-                              Eq(outcomes::kGetFolderFailed),
-                              Eq(outcomes::kDisableFailed)));
+  EXPECT_THAT(
+      disabled,
+      AnyOf(Eq(outcomes::kSuccess), Eq(outcomes::kServiceFailed),
+            Eq(outcomes::kConnectFailed), Eq(outcomes::kGetFolderFailed),
+            Eq(outcomes::kDisableFailed)));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The refresh: every property of the task brought back in line, nothing
 // written back when nothing differs, and its best-effort steps.
+#include "autostart/task_refresh.h"
+
+#include <cwctype>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "autostart/task_refresh.h"
 #include "autostart/users_group.h"
 #include "tests/windows/autostart/test_support.h"
 
@@ -110,7 +112,9 @@ TEST_F(TaskRefreshTest, EveryPropertyThatDiffersIsRewrittenAndRegistered) {
       {"two executable actions",
        [](auto* d) { d->actions.push_back(d->actions[0]); }},
       {"path in another case",
-       [](auto* d) { d->actions[0].path = L"c:\\program files\\brenvo\\brenvo.exe"; }},
+       [](auto* d) {
+         d->actions[0].path = L"c:\\program files\\brenvo\\brenvo.exe";
+       }},
       {"path with a trailing NUL",
        [](auto* d) { d->actions[0].path.push_back(L'\0'); }},
       {"arguments", [](auto* d) { d->actions[0].arguments = L""; }},
@@ -121,7 +125,9 @@ TEST_F(TaskRefreshTest, EveryPropertyThatDiffersIsRewrittenAndRegistered) {
       {"no start on batteries, as 1",
        [](auto* d) { d->settings.disallow_start_if_on_batteries = 1; }},
       {"run only if network available",
-       [](auto* d) { d->settings.run_only_if_network_available = VARIANT_TRUE; }},
+       [](auto* d) {
+         d->settings.run_only_if_network_available = VARIANT_TRUE;
+       }},
       {"execution time limit",
        [](auto* d) { d->settings.execution_time_limit = L"PT72H"; }},
       {"delete expired task after",

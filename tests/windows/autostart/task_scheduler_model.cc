@@ -70,9 +70,9 @@ bool operator==(const DefinitionState& a, const DefinitionState& b) {
 
 void PrintTo(const DefinitionState& definition, std::ostream* out) {
   const PrincipalState& principal = definition.principal;
-  *out << "\n  principal: user \"" << Narrow(principal.user_id)
-       << "\" group \"" << Narrow(principal.group_id) << "\" logon type "
-       << principal.logon_type << " run level " << principal.run_level;
+  *out << "\n  principal: user \"" << Narrow(principal.user_id) << "\" group \""
+       << Narrow(principal.group_id) << "\" logon type " << principal.logon_type
+       << " run level " << principal.run_level;
   for (const TriggerState& trigger : definition.triggers) {
     *out << "\n  trigger: type " << trigger.type << " enabled "
          << trigger.enabled << " limit \""

@@ -1,8 +1,6 @@
 #ifndef TESTS_WINDOWS_AUTOSTART_TASK_SCHEDULER_MODEL_H_
 #define TESTS_WINDOWS_AUTOSTART_TASK_SCHEDULER_MODEL_H_
 
-#include <windows.h>
-
 #include <taskschd.h>
 
 #include <optional>

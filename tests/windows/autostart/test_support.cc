@@ -4,6 +4,7 @@
 
 #include "autostart/task_service.h"
 #include "autostart/users_group.h"
+#include "tests/windows/autostart/task_memory_tracker.h"
 
 namespace brenvo {
 
@@ -22,6 +23,7 @@ void PrintTo(const AutoStartOutcome& outcome, std::ostream* out) {
 }
 
 void ModelTest::SetUp() {
+  ASSERT_TRUE(task_memory_tracker::Start());
   model::Reset();
   SetTaskServiceFactory([](Microsoft::WRL::ComPtr<ITaskService>* service) {
     return model::CreateTaskService(service->ReleaseAndGetAddressOf());
@@ -32,6 +34,9 @@ void ModelTest::TearDown() {
   SetTaskServiceFactory(nullptr);
   EXPECT_THAT(model::LiveObjects(), ::testing::IsEmpty())
       << "every object obtained must be released";
+  EXPECT_EQ(task_memory_tracker::Outstanding(), 0u)
+      << "every string handed out must be freed";
+  task_memory_tracker::Stop();
 }
 
 AutoStartOutcome SetAutoStart(const flutter::EncodableMap& arguments) {
@@ -48,9 +53,8 @@ AutoStartOutcome SetAutoStart(const flutter::EncodableMap& arguments) {
 AutoStartOutcome SetAutoStart(const std::string& enable,
                               const std::string& task_name,
                               const std::string& app_path) {
-  return SetAutoStart(flutter::EncodableMap{{"enable", enable},
-                                            {"taskName", task_name},
-                                            {"appPath", app_path}});
+  return SetAutoStart(flutter::EncodableMap{
+      {"enable", enable}, {"taskName", task_name}, {"appPath", app_path}});
 }
 
 bool IsAutoStartEnabled(const std::wstring& task_name) {
@@ -66,9 +70,7 @@ bool IsAutoStartEnabled(const std::wstring& task_name) {
 
 flutter::EncodableMap InitArguments(const std::string& task_name,
                                     const std::string& app_path) {
-  return {{"app", "brenvo"},
-          {"taskName", task_name},
-          {"appPath", app_path}};
+  return {{"app", "brenvo"}, {"taskName", task_name}, {"appPath", app_path}};
 }
 
 model::DefinitionState CreatedDefinition(const std::wstring& app_path) {

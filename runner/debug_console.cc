@@ -1,0 +1,27 @@
+#include "runner/debug_console.h"
+
+#include <windows.h>
+#include <io.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "flutter/flutter_windows_api.h"
+
+namespace brenvo {
+
+void AttachDebugConsole() {
+  if (!AllocConsole()) return;
+  FILE* reopened = nullptr;
+  if (freopen_s(&reopened, "CONOUT$", "w", stdout) != 0) {
+    _dup2(_fileno(stdout), 1);
+  }
+  // Falls back onto standard output's descriptor, as output does.
+  if (freopen_s(&reopened, "CONOUT$", "w", stderr) != 0) {
+    _dup2(_fileno(stdout), 2);
+  }
+  std::ios::sync_with_stdio();
+  FlutterDesktopResyncOutputStreams();
+}
+
+}  // namespace brenvo

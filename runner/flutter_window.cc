@@ -1,0 +1,93 @@
+#include "runner/flutter_window.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/main_thread_queue.h"
+#include "bridge/vpn_channel.h"
+#include "diagnostics/debug_channel.h"
+#include "flutter/method_channel.h"
+#include "runner/generated_plugin_registrant.h"
+#include "runner/utils.h"
+
+namespace brenvo {
+namespace {
+
+// Exactly this argument keeps the window hidden at start (start at logon).
+constexpr char kTraySwitch[] = "--tray";
+
+bool StartedInTray() {
+  const std::vector<std::string> arguments = CommandLineArgumentsUtf8();
+  return std::find(arguments.begin(), arguments.end(), kTraySwitch) !=
+         arguments.end();
+}
+
+}  // namespace
+
+FlutterWindow::FlutterWindow(const flutter::EngineProject& project)
+    : project_(project) {}
+
+FlutterWindow::~FlutterWindow() { view_controller_.reset(); }
+
+bool FlutterWindow::OnWindowCreated() {
+  if (!Win32Window::OnWindowCreated()) return false;
+
+  const RECT frame = ClientArea();
+  view_controller_ = std::make_unique<flutter::FlutterViewController>(
+      frame.right - frame.left, frame.bottom - frame.top, project_);
+  flutter::FlutterEngine* engine = view_controller_->engine();
+  if (engine == nullptr || view_controller_->view() == nullptr) return false;
+
+  RegisterAllPlugins(engine);
+  // Published before the channels exist, so that no answer finds no window.
+  MainThreadQueue::SetTargetWindow(WindowHandle());
+  flutter::MethodChannel(engine->messenger(), kVpnChannelName)
+      .SetMethodCallHandler(VpnChannel);
+  flutter::MethodChannel(engine->messenger(), kDebugChannelName)
+      .SetMethodCallHandler(DebugChannelHandler);
+  AttachContent(view_controller_->view()->GetNativeWindow());
+
+  if (!StartedInTray()) {
+    // Shown once there is something to show; the redraw makes that frame.
+    engine->SetNextFrameCallback([this] { Show(); });
+    view_controller_->ForceRedraw();
+  }
+  return true;
+}
+
+void FlutterWindow::OnWindowDestroying() {
+  // Answers posted from here on are dropped; those already queued are
+  // delivered while the engine still runs.
+  MainThreadQueue::SetTargetWindow(nullptr);
+  MainThreadQueue::RunPending();
+  view_controller_.reset();
+  Win32Window::OnWindowDestroying();
+}
+
+LRESULT FlutterWindow::HandleMessage(HWND window, UINT message, WPARAM wparam,
+                                     LPARAM lparam) {
+  // The view and its plugins see every message first; what they consume
+  // goes no further.
+  if (view_controller_) {
+    std::optional<LRESULT> result = view_controller_->HandleTopLevelWindowProc(
+        window, message, wparam, lparam);
+    if (result) return *result;
+  }
+  switch (message) {
+    case WM_FONTCHANGE:
+      if (view_controller_ && view_controller_->engine()) {
+        view_controller_->engine()->ReloadSystemFonts();
+      }
+      break;
+    case kRunPendingTasksMessage:
+      MainThreadQueue::RunPending();
+      return 0;
+    default:
+      break;
+  }
+  return Win32Window::HandleMessage(window, message, wparam, lparam);
+}
+
+}  // namespace brenvo

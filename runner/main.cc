@@ -1,0 +1,77 @@
+// Brenvo.exe: one instance per Windows session, hosting the Flutter
+// interface in its top-level window until the window is closed or the
+// session ends.
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <memory>
+#include <optional>
+
+#include "autostart/com_support.h"
+#include "bridge/engine_shutdown.h"
+#include "flutter/engine_project.h"
+#include "runner/activate_window.h"
+#include "runner/debug_console.h"
+#include "runner/flutter_window.h"
+#include "runner/utils.h"
+#include "runner/window_identity.h"
+#include "standins/plugins/plugin_registrants.h"
+
+namespace {
+
+// Logical pixels. 719, not 720: a window exactly 720 tall only hides on close.
+constexpr brenvo::Point kWindowOrigin{30, 30};
+constexpr brenvo::Size kWindowSize{420, 719};
+
+// A second start hands its link to the running instance and brings that
+// instance's window to the front; true when there was one.
+bool HandOverToRunningInstance() {
+  HWND running = FindWindowW(brenvo::kWindowClassName, nullptr);
+  if (running == nullptr) return false;
+  SendAppLink(running);
+  brenvo::ActivateExistingWindow(running);
+  return true;
+}
+
+void AttachConsoleForOutput() {
+  if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent()) {
+    brenvo::AttachDebugConsole();
+  }
+}
+
+void RunMessageLoop() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+}  // namespace
+
+int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/,
+                      wchar_t* /*command_line*/, int /*show_command*/) {
+  if (HandOverToRunningInstance()) return 0;
+
+  AttachConsoleForOutput();
+  // Held in an optional so that COM can be left before the window object
+  // goes, as the way out below has it.
+  std::optional<brenvo::ComApartment> apartment;
+  apartment.emplace();
+
+  flutter::EngineProject project(L"data");
+  project.set_dart_entrypoint_arguments(brenvo::CommandLineArgumentsUtf8());
+
+  auto window = std::make_unique<brenvo::FlutterWindow>(project);
+  if (!window->Create(L"Brenvo", kWindowOrigin, kWindowSize)) return 1;
+  window->SetQuitWhenClosed(true);
+
+  RunMessageLoop();
+
+  // The window has gone; leave no tunnel or proxy behind.
+  brenvo::EngineShutdown();
+  apartment.reset();
+  window.reset();
+  return 0;
+}

@@ -1,0 +1,43 @@
+#include "runner/utils.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cwchar>
+#include <memory>
+
+namespace brenvo {
+namespace {
+
+struct LocalMemoryFree {
+  void operator()(LPWSTR* memory) const { LocalFree(memory); }
+};
+
+}  // namespace
+
+std::vector<std::string> CommandLineArgumentsUtf8() {
+  std::vector<std::string> arguments;
+  int count = 0;
+  std::unique_ptr<LPWSTR, LocalMemoryFree> argv(
+      CommandLineToArgvW(GetCommandLineW(), &count));
+  if (!argv) return arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(ToUtf8(argv.get()[i]));
+  return arguments;
+}
+
+std::string ToUtf8(const wchar_t* text) {
+  if (text == nullptr) return {};
+  const int needed = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text,
+                                         -1, nullptr, 0, nullptr, nullptr) -
+                     1;
+  std::string utf8;
+  if (needed <= 0 || static_cast<size_t>(needed) > utf8.max_size()) return {};
+  utf8.resize(static_cast<size_t>(needed));
+  const int converted = WideCharToMultiByte(
+      CP_UTF8, WC_ERR_INVALID_CHARS, text, static_cast<int>(std::wcslen(text)),
+      utf8.data(), needed, nullptr, nullptr);
+  if (converted == 0) return {};
+  return utf8;
+}
+
+}  // namespace brenvo

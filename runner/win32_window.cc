@@ -1,0 +1,178 @@
+#include "runner/win32_window.h"
+
+#include "bridge/engine_shutdown.h"
+#include "flutter/flutter_windows_api.h"
+#include "runner/activate_window.h"
+#include "runner/dpi.h"
+#include "runner/instance_mutex.h"
+#include "runner/shutdown_block.h"
+#include "runner/window_class_registry.h"
+#include "runner/window_identity.h"
+#include "runner/window_theme.h"
+
+namespace brenvo {
+namespace {
+
+// WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX: no sizing border, no maximise
+// box, hidden until shown.
+constexpr DWORD kWindowStyle = 0xCA0000;
+constexpr double kBaseDpi = 96.0;
+// Closing a window exactly this tall (logical pixels) only hides it.
+constexpr double kKeepRunningHeight = 720.0;
+
+// Existing Win32Window objects; main thread only.
+int live_window_count = 0;
+
+}  // namespace
+
+Win32Window::Win32Window() { ++live_window_count; }
+
+Win32Window::~Win32Window() {
+  --live_window_count;
+  Destroy();
+}
+
+bool Win32Window::Create(const std::wstring& title, const Point& origin,
+                         const Size& size) {
+  if (!ClaimSingleInstance()) {
+    if (HWND running = FindWindowW(kWindowClassName, nullptr)) {
+      ActivateExistingWindow(running);
+    }
+    return false;
+  }
+  Destroy();
+  const wchar_t* class_name =
+      WindowClassRegistry::Instance().ClassName(&Win32Window::WindowProc);
+
+  const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y},
+                                            MONITOR_DEFAULTTONEAREST);
+  const double scale = FlutterDesktopGetDpiForMonitor(monitor) / kBaseDpi;
+  HWND window = CreateWindowExW(
+      0, class_name, title.c_str(), kWindowStyle, Scale(origin.x, scale),
+      Scale(origin.y, scale), Scale(size.width, scale),
+      Scale(size.height, scale), nullptr, nullptr, GetModuleHandleW(nullptr),
+      this);
+  scale_factor_ = scale;
+  if (window == nullptr) return false;
+
+  ApplyTitleBarTheme(window);
+  return OnWindowCreated();
+}
+
+bool Win32Window::Show() {
+  return ShowWindow(window_handle_, SW_SHOWNORMAL) != 0;
+}
+
+void Win32Window::Destroy() {
+  OnWindowDestroying();
+  if (window_handle_ != nullptr) {
+    DestroyWindow(window_handle_);
+    window_handle_ = nullptr;
+  }
+  if (live_window_count == 0) WindowClassRegistry::Instance().Unregister();
+}
+
+void Win32Window::AttachContent(HWND content) {
+  content_window_ = content;
+  SetParent(content, window_handle_);
+  const RECT area = ClientArea();
+  MoveWindow(content, area.left, area.top, area.right - area.left,
+             area.bottom - area.top, TRUE);
+  SetFocus(content_window_);
+}
+
+RECT Win32Window::ClientArea() const {
+  RECT area{};
+  GetClientRect(window_handle_, &area);
+  return area;
+}
+
+void Win32Window::TearDown(bool post_quit) {
+  // Forgotten first, so that Destroy runs the destroy step without
+  // destroying the native window.
+  window_handle_ = nullptr;
+  Destroy();
+  if (post_quit) PostQuitMessage(0);
+}
+
+LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
+                                   LPARAM lparam) {
+  switch (message) {
+    case WM_DESTROY:
+      TearDown(quit_when_closed_);
+      return 0;
+    case WM_SIZE:
+      if (content_window_ != nullptr) {
+        const RECT area = ClientArea();
+        MoveWindow(content_window_, area.left, area.top,
+                   area.right - area.left, area.bottom - area.top, TRUE);
+      }
+      return 0;
+    case WM_ACTIVATE:
+      if (content_window_ != nullptr) SetFocus(content_window_);
+      return 0;
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_ENDSESSION:
+      if (wparam == 0) break;  // the session goes on
+      EndSession(window);
+      break;
+    case WM_DPICHANGED: {
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left,
+                   suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_DWMCOLORIZATIONCOLORCHANGED:
+      ApplyTitleBarTheme(window);
+      return 0;
+    default:
+      break;
+  }
+  // The message's own window: after tear-down the handle is forgotten but
+  // the native window still receives messages.
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+bool Win32Window::OnWindowCreated() { return true; }
+
+void Win32Window::OnWindowDestroying() {}
+
+LRESULT CALLBACK Win32Window::WindowProc(HWND window, UINT message,
+                                         WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    auto* self = static_cast<Win32Window*>(create->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    EnableNonClientScaling(window);
+    self->window_handle_ = window;
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  auto* self =
+      reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self != nullptr) {
+    return self->HandleMessage(window, message, wparam, lparam);
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void Win32Window::Close() {
+  RECT frame{};
+  GetWindowRect(window_handle_, &frame);
+  ShowWindow(window_handle_, SW_HIDE);
+  const double height = (frame.bottom - frame.top) / scale_factor_;
+  if (height != kKeepRunningHeight) TearDown(quit_when_closed_);
+}
+
+void Win32Window::EndSession(HWND window) {
+  // Windows shows the reason while the engine closes the tunnel.
+  ShutdownBlockReasonCreate(window, ShutdownBlockText());
+  EngineShutdown();
+  ShutdownBlockReasonDestroy(window);
+  TearDown(true);
+}
+
+}  // namespace brenvo

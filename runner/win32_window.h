@@ -1,0 +1,73 @@
+#ifndef RUNNER_WIN32_WINDOW_H_
+#define RUNNER_WIN32_WINDOW_H_
+
+#include <windows.h>
+
+#include <string>
+
+namespace brenvo {
+
+// In logical pixels (96 DPI = 1.0).
+struct Point {
+  int x;
+  int y;
+};
+struct Size {
+  int width;
+  int height;
+};
+
+// The program's single top-level window: it guards against a second
+// instance, sizes itself for the monitor's DPI, hosts one child window as
+// its content and decides what closing means. Main thread only.
+class Win32Window {
+ public:
+  Win32Window();
+  virtual ~Win32Window();
+  Win32Window(const Win32Window&) = delete;
+  Win32Window& operator=(const Win32Window&) = delete;
+
+  // Creates the hidden window; false when another instance holds the
+  // single-instance mutex, when the window cannot be created, or when
+  // OnWindowCreated refuses.
+  bool Create(const std::wstring& title, const Point& origin, const Size& size);
+  bool Show();
+  void Destroy();
+  // Makes `content` a child filling the client area.
+  void AttachContent(HWND content);
+  HWND WindowHandle() const { return window_handle_; }
+  // Whether tearing the window down also ends the message loop.
+  void SetQuitWhenClosed(bool quit_when_closed) {
+    quit_when_closed_ = quit_when_closed;
+  }
+  RECT ClientArea() const;
+
+ protected:
+  // Forgets the window, runs the destroy step and, when asked, ends the
+  // message loop. The native window itself stays until the process ends.
+  virtual void TearDown(bool post_quit);
+  virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam,
+                                LPARAM lparam);
+  // Runs once the native window exists; false fails Create.
+  virtual bool OnWindowCreated();
+  // Runs whenever the window is destroyed or torn down.
+  virtual void OnWindowDestroying();
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam,
+                                     LPARAM lparam);
+  // WM_CLOSE: hides, and tears down unless the height is the keep-running one.
+  void Close();
+  // WM_ENDSESSION when the session really ends.
+  void EndSession(HWND window);
+
+  bool quit_when_closed_ = false;
+  HWND window_handle_ = nullptr;
+  HWND content_window_ = nullptr;
+  // Fixed at creation; later DPI changes do not alter it.
+  double scale_factor_ = 1.0;
+};
+
+}  // namespace brenvo
+
+#endif  // RUNNER_WIN32_WINDOW_H_

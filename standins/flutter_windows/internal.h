@@ -1,0 +1,98 @@
+#ifndef STANDINS_FLUTTER_WINDOWS_INTERNAL_H_
+#define STANDINS_FLUTTER_WINDOWS_INTERNAL_H_
+
+// The stand-in engine's objects behind the handles of flutter_windows_api.h.
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "driver/interface_driver.h"
+#include "flutter/flutter_windows_api.h"
+#include "standins/flutter_windows/driver_session.h"
+#include "standins/flutter_windows/mailbox.h"
+
+// Reference-counted; outlives the engine while the host holds a reference.
+struct FlutterDesktopMessenger {
+  std::atomic<int> references{1};  // the engine's own
+  std::mutex mutex;
+  FlutterDesktopEngineRef engine = nullptr;  // null once the engine is gone
+};
+
+struct FlutterDesktopPluginRegistrar {
+  FlutterDesktopEngineRef engine;
+  std::string name;
+};
+
+struct FlutterDesktopView {
+  HWND window = nullptr;  // null once destroyed
+};
+
+struct FlutterDesktopEngine {
+  std::wstring assets_path;
+  std::wstring icu_data_path;
+  std::wstring aot_library_path;
+  // The thread that answers belong on: the creator of the view controller.
+  std::atomic<DWORD> main_thread{0};
+  FlutterDesktopMessengerRef messenger = nullptr;
+  FlutterDesktopViewControllerRef controller = nullptr;
+
+  // Main thread only.
+  struct Channel {
+    FlutterDesktopMessageCallback callback;
+    void* user_data;
+  };
+  std::map<std::string, Channel> channels;
+  std::map<std::string, std::unique_ptr<FlutterDesktopPluginRegistrar>>
+      registrars;
+  FlutterDesktopOnNextFrame next_frame = nullptr;
+  void* next_frame_data = nullptr;
+
+  // Messages handed to a callback, by response handle; guarded by the
+  // messenger's mutex. Kept after the answer, so that a second answer
+  // reaches the driver as a "duplicate".
+  struct Pending {
+    std::string channel;
+    driver::ReplyBytes reply;
+    int answers = 0;
+  };
+  std::map<uint64_t, Pending> pending;
+  uint64_t next_handle = 1;
+};
+
+struct FlutterDesktopViewController {
+  FlutterDesktopEngineRef engine = nullptr;
+  FlutterDesktopView view;
+  HWND parking_window = nullptr;  // the view's first parent, hidden
+  std::shared_ptr<standin_engine::Mailbox> mailbox;
+  std::shared_ptr<standin_engine::DriverSession> session;  // may be null
+  bool consume_close = false;
+  bool top_level_visible = false;  // as last seen by the top-level hook
+};
+
+namespace standin_engine {
+
+// Main thread: hands one message to its channel's callback, or answers it
+// empty at once when the channel has none.
+void DeliverMessage(FlutterDesktopEngineRef engine, const std::string& channel,
+                    std::vector<uint8_t> message, driver::ReplyBytes reply);
+// Detaches the messenger (now unavailable), drops the unanswered calls and
+// frees the engine.
+void ShutDownEngine(FlutterDesktopEngineRef engine);
+// Main thread: the view's frame, drawn into memory.
+void RenderFrameToMemory(FlutterDesktopViewControllerRef controller);
+// Main thread: paints the view's frame onto `dc`.
+void PaintFrame(FlutterDesktopViewControllerRef controller, HDC dc,
+                const RECT& area);
+// Main thread: runs the one-shot next-frame callback, if one is set.
+void RunNextFrameCallback(FlutterDesktopEngineRef engine);
+
+}  // namespace standin_engine
+
+#endif  // STANDINS_FLUTTER_WINDOWS_INTERNAL_H_

@@ -1,0 +1,78 @@
+// The engine's first look at every message of the host's top-level window.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "standins/common/app_link_format.h"
+#include "standins/flutter_windows/engine_log.h"
+#include "standins/flutter_windows/internal.h"
+
+using standin_engine::Event;
+using standin_engine::LogEvent;
+
+namespace {
+
+// Reported only on a change; the host's window starts hidden.
+void NoteVisibility(FlutterDesktopViewControllerRef controller, bool visible) {
+  if (controller->top_level_visible == visible) return;
+  controller->top_level_visible = visible;
+  nlohmann::ordered_json event = Event("window");
+  event["visible"] = visible;
+  LogEvent(event);
+  if (controller->session) controller->session->ReportWindowVisible(visible);
+}
+
+// A second start's arguments, sent by the stand-in app-links plugin.
+bool HandleAppLink(FlutterDesktopViewControllerRef controller, LPARAM lparam,
+                   LRESULT* result) {
+  const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+  if (data == nullptr || data->dwData != standins::kAppLinkMagic) return false;
+  std::optional<std::vector<std::string>> args =
+      standins::DecodeAppLink(data->lpData, data->cbData);
+  *result = args ? TRUE : FALSE;
+  if (!args) {
+    LogEvent("link_malformed");
+    return true;
+  }
+  nlohmann::ordered_json event = Event("link");
+  event["args"] = *args;
+  LogEvent(event);
+  if (controller->session) controller->session->ReportLink(*args);
+  return true;
+}
+
+}  // namespace
+
+bool FlutterDesktopViewControllerHandleTopLevelWindowProc(
+    FlutterDesktopViewControllerRef controller, HWND window, UINT message,
+    WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  (void)window;
+  if (controller == nullptr || result == nullptr) return false;
+  switch (message) {
+    case WM_COPYDATA:
+      return HandleAppLink(controller, lparam, result);
+    case WM_SHOWWINDOW:
+      // A non-zero lparam is about the owner or parent, not a ShowWindow.
+      if (lparam == 0) NoteVisibility(controller, wparam != 0);
+      return false;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* position = reinterpret_cast<const WINDOWPOS*>(lparam);
+      if (position != nullptr && (position->flags & SWP_SHOWWINDOW) != 0) {
+        NoteVisibility(controller, true);
+      }
+      if (position != nullptr && (position->flags & SWP_HIDEWINDOW) != 0) {
+        NoteVisibility(controller, false);
+      }
+      return false;
+    }
+    case WM_CLOSE:
+      // BRENVO_ENGINE_CONSUME_CLOSE=1: as a plugin that claims WM_CLOSE.
+      if (!controller->consume_close) return false;
+      LogEvent("close_consumed");
+      *result = 0;
+      return true;
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,392 @@
+// The stand-in engine (flutter_windows.dll) and plugins, against a real
+// top-level window: what the host relies on (spec Part 1.1) and the
+// interface driver inside.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <shellapi.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flutter/flutter_windows_api.h"
+#include "standins/common/app_link_format.h"
+#include "standins/common/environment.h"
+#include "standins/plugins/plugin_registrants.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Sets an environment variable for one test.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const wchar_t* name, const std::wstring& value)
+      : name_(name), old_(standins::GetEnvironment(name)) {
+    SetEnvironmentVariableW(name, value.c_str());
+  }
+  ~ScopedEnvironment() {
+    SetEnvironmentVariableW(name_, old_ ? old_->c_str() : nullptr);
+  }
+
+ private:
+  const wchar_t* name_;
+  std::optional<std::wstring> old_;
+};
+
+std::wstring TempFile(const std::wstring& name) {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  std::wstring path = std::wstring(folder) + L"standin_engine_test_" +
+                      std::to_wstring(GetCurrentProcessId()) + L"_" + name;
+  DeleteFileW(path.c_str());
+  return path;
+}
+
+std::string ReadText(const std::wstring& path) {
+  std::ifstream in(standins::ToUtf8(path), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<json> ReadJsonLines(const std::wstring& path) {
+  std::vector<json> lines;
+  std::istringstream text(ReadText(path));
+  std::string line;
+  while (std::getline(text, line)) {
+    if (!line.empty()) lines.push_back(json::parse(line));
+  }
+  return lines;
+}
+
+void WriteText(const std::wstring& path, const std::string& text) {
+  std::ofstream(standins::ToUtf8(path), std::ios::binary) << text;
+}
+
+// Runs the message loop until `done` or 10 s.
+bool PumpUntil(const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    Sleep(2);
+  }
+  return true;
+}
+
+void PumpFor(int ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  PumpUntil([&] { return std::chrono::steady_clock::now() > deadline; });
+}
+
+FlutterDesktopEngineRef CreateEngine(const wchar_t* folder = L"data") {
+  std::wstring base(folder);
+  static std::wstring assets, icu, aot;
+  assets = base + L"\\flutter_assets";
+  icu = base + L"\\icudtl.dat";
+  aot = base + L"\\app.so";
+  static const char* argv[] = {"--tray", "one"};
+  FlutterDesktopEngineProperties properties{};
+  properties.assets_path = assets.c_str();
+  properties.icu_data_path = icu.c_str();
+  properties.aot_library_path = aot.c_str();
+  properties.dart_entrypoint = "";
+  properties.dart_entrypoint_argc = 2;
+  properties.dart_entrypoint_argv = argv;
+  return FlutterDesktopEngineCreate(&properties);
+}
+
+// A hidden top-level window that offers every message to the engine first,
+// as the host's window does.
+FlutterDesktopViewControllerRef g_hooked = nullptr;
+
+LRESULT CALLBACK TopLevelProc(HWND window, UINT message, WPARAM wparam,
+                              LPARAM lparam) {
+  LRESULT result = 0;
+  if (g_hooked != nullptr &&
+      FlutterDesktopViewControllerHandleTopLevelWindowProc(
+          g_hooked, window, message, wparam, lparam, &result)) {
+    return result;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+class StandinEngineTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool registered = [] {
+      WNDCLASSW window_class{};
+      window_class.lpfnWndProc = TopLevelProc;
+      window_class.hInstance = GetModuleHandleW(nullptr);
+      window_class.lpszClassName = L"STANDIN_ENGINE_TEST_TOP";
+      return RegisterClassW(&window_class) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    top_ = CreateWindowExW(0, L"STANDIN_ENGINE_TEST_TOP", L"test",
+                           WS_OVERLAPPEDWINDOW, 10, 10, 400, 300, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(top_, nullptr);
+  }
+
+  void TearDown() override {
+    DestroyController();
+    if (top_ != nullptr) DestroyWindow(top_);
+  }
+
+  // Creates the controller and makes its view the window's content.
+  void CreateController() {
+    FlutterDesktopEngineRef engine = CreateEngine();
+    ASSERT_NE(engine, nullptr);
+    controller_ = FlutterDesktopViewControllerCreate(200, 100, engine);
+    ASSERT_NE(controller_, nullptr);
+    view_ = FlutterDesktopViewGetHWND(
+        FlutterDesktopViewControllerGetView(controller_));
+    ASSERT_NE(view_, nullptr);
+    EXPECT_EQ(GetWindowLongW(view_, GWL_STYLE) & WS_CHILD, WS_CHILD);
+    SetParent(view_, top_);
+    g_hooked = controller_;
+  }
+
+  void DestroyController() {
+    g_hooked = nullptr;
+    if (controller_ != nullptr) FlutterDesktopViewControllerDestroy(controller_);
+    controller_ = nullptr;
+  }
+
+  FlutterDesktopMessengerRef Messenger() {
+    return FlutterDesktopEngineGetMessenger(
+        FlutterDesktopViewControllerGetEngine(controller_));
+  }
+
+  HWND top_ = nullptr;
+  HWND view_ = nullptr;
+  FlutterDesktopViewControllerRef controller_ = nullptr;
+};
+
+TEST_F(StandinEngineTest, DataPathsAreRelativeToTheExecutable) {
+  wchar_t old_folder[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, old_folder);
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  SetCurrentDirectoryW(temp);  // no data folder here
+  FlutterDesktopEngineRef engine = CreateEngine();
+  SetCurrentDirectoryW(old_folder);
+  ASSERT_NE(engine, nullptr);
+  EXPECT_TRUE(FlutterDesktopEngineDestroy(engine));
+}
+
+TEST_F(StandinEngineTest, MissingDataFolderFails) {
+  EXPECT_EQ(CreateEngine(L"no_such_data"), nullptr);
+  EXPECT_EQ(CreateEngine(L"C:\\no_such_folder\\data"), nullptr);
+}
+
+TEST_F(StandinEngineTest, FailureSwitches) {
+  {
+    ScopedEnvironment fail(L"BRENVO_ENGINE_FAIL", L"engine");
+    EXPECT_EQ(CreateEngine(), nullptr);
+  }
+  ScopedEnvironment fail(L"BRENVO_ENGINE_FAIL", L"view");
+  FlutterDesktopEngineRef engine = CreateEngine();
+  ASSERT_NE(engine, nullptr);
+  EXPECT_EQ(FlutterDesktopViewControllerCreate(200, 100, engine), nullptr);
+}
+
+TEST_F(StandinEngineTest, NextFrameCallbackRunsWhileTheWindowIsHidden) {
+  CreateController();
+  struct Frame {
+    int runs = 0;
+    DWORD thread = 0;
+  } frame;
+  FlutterDesktopEngineSetNextFrameCallback(
+      FlutterDesktopViewControllerGetEngine(controller_),
+      [](void* data) {
+        auto* f = static_cast<Frame*>(data);
+        ++f->runs;
+        f->thread = GetCurrentThreadId();
+      },
+      &frame);
+  FlutterDesktopViewControllerForceRedraw(controller_);
+  EXPECT_EQ(frame.runs, 0);  // from the message loop, not from the call
+  EXPECT_TRUE(PumpUntil([&] { return frame.runs > 0; }));
+  EXPECT_FALSE(IsWindowVisible(top_));
+  EXPECT_EQ(frame.thread, GetCurrentThreadId());
+  FlutterDesktopViewControllerForceRedraw(controller_);
+  PumpFor(200);  // one-shot: nothing more runs
+  EXPECT_EQ(frame.runs, 1);
+}
+
+TEST_F(StandinEngineTest, ConsumeCloseSwitch) {
+  CreateController();
+  LRESULT result = 5;
+  EXPECT_FALSE(FlutterDesktopViewControllerHandleTopLevelWindowProc(
+      controller_, top_, WM_CLOSE, 0, 0, &result));
+  DestroyController();
+  ScopedEnvironment consume(L"BRENVO_ENGINE_CONSUME_CLOSE", L"1");
+  CreateController();
+  EXPECT_TRUE(FlutterDesktopViewControllerHandleTopLevelWindowProc(
+      controller_, top_, WM_CLOSE, 0, 0, &result));
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(StandinEngineTest, LinkMessagesAreDecoded) {
+  std::wstring log = TempFile(L"link.log");
+  ScopedEnvironment log_env(L"BRENVO_FLUTTER_LOG", log);
+  CreateController();
+
+  std::vector<std::string> args = {"--tray", "brenvo://a b", "\xC3\xBC", ""};
+  std::string bytes = standins::EncodeAppLink(args);
+  COPYDATASTRUCT data{standins::kAppLinkMagic,
+                      static_cast<DWORD>(bytes.size()), &bytes[0]};
+  EXPECT_EQ(SendMessageW(top_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)),
+            TRUE);
+  // SendAppLink sends this process's own arguments.
+  EXPECT_TRUE(SendAppLink(top_));
+  std::vector<std::string> own;
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  for (int i = 1; i < count; ++i) own.push_back(standins::ToUtf8(argv[i]));
+  LocalFree(argv);
+  // Not ours: left alone.
+  data.dwData = 7;
+  LRESULT result = 0;
+  EXPECT_FALSE(FlutterDesktopViewControllerHandleTopLevelWindowProc(
+      controller_, top_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+      &result));
+
+  std::vector<json> links;
+  for (const json& event : ReadJsonLines(log)) {
+    if (event["event"] == "link") links.push_back(event["args"]);
+  }
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0], json(args));
+  EXPECT_EQ(links[1], json(own));
+  DeleteFileW(log.c_str());
+}
+
+TEST_F(StandinEngineTest, DriverMessagesAreAnsweredOnTheMainThread) {
+  std::wstring script = TempFile(L"script.jsonl");
+  std::wstring transcript = TempFile(L"transcript.jsonl");
+  WriteText(script,
+            "{\"call\":\"ping\",\"args\":\"x\",\"id\":1,\"channel\":\"t/echo\"}\n"
+            "{\"call\":\"ping\",\"id\":2,\"channel\":\"t/silent\"}\n"
+            "{\"call\":\"ping\",\"id\":3,\"channel\":\"t/none\"}\n"
+            "{\"await\":[1,3]}\n"
+            "{\"end\":true}\n");
+  ScopedEnvironment script_env(L"BRENVO_INTERFACE_SCRIPT", script);
+  ScopedEnvironment transcript_env(L"BRENVO_INTERFACE_TRANSCRIPT", transcript);
+  CreateController();
+
+  struct Calls {
+    int echo = 0;
+    DWORD thread = 0;
+    const FlutterDesktopMessageResponseHandle* silent = nullptr;
+  } calls;
+  FlutterDesktopMessengerSetCallback(
+      Messenger(), "t/echo",
+      [](FlutterDesktopMessengerRef messenger,
+         const FlutterDesktopMessage* message, void* data) {
+        auto* c = static_cast<Calls*>(data);
+        ++c->echo;
+        c->thread = GetCurrentThreadId();
+        // Success envelope with the string "pong".
+        const uint8_t pong[] = {0, 7, 4, 'p', 'o', 'n', 'g'};
+        EXPECT_TRUE(FlutterDesktopMessengerSendResponse(
+            messenger, message->response_handle, pong, sizeof(pong)));
+      },
+      &calls);
+  FlutterDesktopMessengerSetCallback(
+      Messenger(), "t/silent",
+      [](FlutterDesktopMessengerRef, const FlutterDesktopMessage* message,
+         void* data) {
+        static_cast<Calls*>(data)->silent = message->response_handle;
+      },
+      &calls);
+
+  auto events = [&] { return ReadJsonLines(transcript); };
+  auto has = [&](const json& wanted) {
+    for (const json& event : events()) {
+      bool all = true;
+      for (auto& item : wanted.items()) {
+        all = all && event.contains(item.key()) &&
+              event[item.key()] == item.value();
+      }
+      if (all) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    return has({{"event", "answer"}, {"id", 1}}) &&
+           has({{"event", "answer"}, {"id", 3}});
+  }));
+  EXPECT_EQ(events().front()["event"], "ready");
+  EXPECT_TRUE(has({{"id", 1}, {"success", "pong"}}));
+  EXPECT_TRUE(has({{"id", 3}, {"not_implemented", true}}));
+  EXPECT_EQ(calls.echo, 1);
+  EXPECT_EQ(calls.thread, GetCurrentThreadId());
+  ASSERT_NE(calls.silent, nullptr);
+
+  // Visibility changes and links reach the transcript too.
+  ShowWindow(top_, SW_SHOWNORMAL);
+  ShowWindow(top_, SW_HIDE);
+  std::string bytes = standins::EncodeAppLink({"brenvo://x"});
+  COPYDATASTRUCT data{standins::kAppLinkMagic,
+                      static_cast<DWORD>(bytes.size()), &bytes[0]};
+  SendMessageW(top_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  EXPECT_TRUE(has({{"event", "window"}, {"visible", true}}));
+  EXPECT_TRUE(has({{"event", "window"}, {"visible", false}}));
+  EXPECT_TRUE(has({{"event", "link"}, {"args", {"brenvo://x"}}}));
+
+  // Shutting down: "done" lists the call never answered, and the messenger
+  // a holder kept is no longer available.
+  FlutterDesktopMessengerRef kept = FlutterDesktopMessengerAddRef(Messenger());
+  EXPECT_TRUE(FlutterDesktopMessengerIsAvailable(kept));
+  DestroyController();
+  EXPECT_FALSE(FlutterDesktopMessengerIsAvailable(kept));
+  const uint8_t late[] = {0, 0};
+  EXPECT_FALSE(FlutterDesktopMessengerSendResponse(kept, calls.silent, late,
+                                                   sizeof(late)));
+  FlutterDesktopMessengerRelease(kept);
+  EXPECT_TRUE(has({{"event", "done"}, {"unanswered", {2}}}));
+  EXPECT_FALSE(has({{"event", "duplicate"}}));
+}
+
+TEST_F(StandinEngineTest, PluginsRecordTheirRegistration) {
+  std::wstring log = TempFile(L"plugins.log");
+  ScopedEnvironment log_env(L"BRENVO_PLUGIN_LOG", log);
+  CreateController();
+  FlutterDesktopEngineRef engine =
+      FlutterDesktopViewControllerGetEngine(controller_);
+  auto registrar = [&](const char* name) {
+    FlutterDesktopPluginRegistrarRef r =
+        FlutterDesktopEngineGetPluginRegistrar(engine, name);
+    EXPECT_NE(r, nullptr);
+    EXPECT_EQ(FlutterDesktopPluginRegistrarGetMessenger(r), Messenger());
+    return r;
+  };
+  AppLinksPluginCApiRegisterWithRegistrar(registrar("AppLinksPluginCApi"));
+  FirebaseCorePluginCApiRegisterWithRegistrar(
+      registrar("FirebaseCorePluginCApi"));
+  WindowsNotificationPluginCApiRegisterWithRegistrar(
+      registrar("WindowsNotificationPluginCApi"));
+  EXPECT_EQ(ReadText(log),
+            "AppLinksPluginCApi\nFirebaseCorePluginCApi\n"
+            "WindowsNotificationPluginCApi\n");
+  EXPECT_GT(FlutterDesktopGetDpiForMonitor(
+                MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTONEAREST)),
+            0u);
+  DeleteFileW(log.c_str());
+}
+
+}  // namespace
