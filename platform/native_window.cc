@@ -6,19 +6,17 @@ void NativeMessageLoop::Post(unsigned message) {
   PostTask([this, message] { on_message_(message); });
 }
 
+// Notified under the lock: once the main thread can see the item, the
+// poster no longer touches the loop, so the loop may end right after.
 void NativeMessageLoop::PostTask(std::function<void()> task) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    items_.push_back(std::move(task));
-  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  items_.push_back(std::move(task));
   ready_.notify_one();
 }
 
 void NativeMessageLoop::Quit() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    quit_ = true;
-  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  quit_ = true;
   ready_.notify_one();
 }
 

@@ -194,6 +194,16 @@ void* FakeModuleLookup(void*, const char* name) {
 }
 }  // namespace
 
+// Never destroyed, so that no late wake-up can reach a dead loop.
+platform::NativeMessageLoop& TestLoop() {
+  static auto* loop = new platform::NativeMessageLoop([](unsigned message) {
+    if (message == brenvo::kRunPendingTasksMessage) {
+      brenvo::MainThreadQueue::RunPending();
+    }
+  });
+  return *loop;
+}
+
 void BridgeTest::SetUp() {
   main_thread = std::this_thread::get_id();
   brenvo::ResetEngineLibraryForTesting();
@@ -201,13 +211,9 @@ void BridgeTest::SetUp() {
   brenvo::OptionCache::ResetForTesting();
   ClearEngineCalls();
   FakeBehaviour() = FakeEngineBehaviour();
-  loop_ = std::make_unique<platform::NativeMessageLoop>([](unsigned message) {
-    if (message == brenvo::kRunPendingTasksMessage) {
-      brenvo::MainThreadQueue::RunPending();
-    }
-  });
+  loop_ = &TestLoop();
   brenvo::MainThreadQueue::SetTargetWindow(
-      static_cast<platform::NativeWindow*>(loop_.get()));
+      static_cast<platform::NativeWindow*>(loop_));
 }
 
 void BridgeTest::TearDown() {

@@ -97,7 +97,9 @@ class BridgeTest : public ::testing::Test {
   Answer Peek(int id);
 
   std::shared_ptr<AnswerBook> book_ = std::make_shared<AnswerBook>();
-  std::unique_ptr<platform::NativeMessageLoop> loop_;
+  // One loop for the whole test program: a detached worker may still be
+  // inside its wake-up call after the test that started it has ended.
+  platform::NativeMessageLoop* loop_ = nullptr;
   int next_id_ = 1;
 };
 
