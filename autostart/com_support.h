@@ -96,9 +96,9 @@ HRESULT CallWithText(Object* object, Method method, const std::wstring& text,
 // The text `(object->*getter)` gives; nothing when the getter fails.
 template <typename Object, typename Getter>
 std::optional<std::wstring> GetText(Object* object, Getter getter) {
-  BSTR raw = nullptr;
-  if (FAILED((object->*getter)(&raw))) return std::nullopt;
-  return std::wstring(raw, SysStringLen(raw));
+  Bstr value;
+  if (FAILED((object->*getter)(value.Receive()))) return std::nullopt;
+  return value.Text();
 }
 
 // The value `(object->*getter)` gives; nothing when the getter fails.

@@ -14,8 +14,8 @@ FlutterDesktopPluginRegistrarRef FlutterEngine::GetRegistrarForPlugin(
 
 void FlutterEngine::SetNextFrameCallback(std::function<void()> callback) {
   next_frame_callback_ = std::move(callback);
-  FlutterDesktopEngineSetNextFrameCallback(
-      engine_, &FlutterEngine::OnNextFrame, this);
+  FlutterDesktopEngineSetNextFrameCallback(engine_, &FlutterEngine::OnNextFrame,
+                                           this);
 }
 
 void FlutterEngine::ReloadSystemFonts() {

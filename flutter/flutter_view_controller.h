@@ -31,8 +31,7 @@ class FlutterViewController {
   // Offers a top-level window message to the view and its plugins; a result
   // means they consumed the message.
   std::optional<LRESULT> HandleTopLevelWindowProc(HWND window, UINT message,
-                                                  WPARAM wparam,
-                                                  LPARAM lparam);
+                                                  WPARAM wparam, LPARAM lparam);
 
  private:
   FlutterDesktopViewControllerRef controller_ = nullptr;

@@ -35,18 +35,28 @@ void Require(bool holds, const char* what) {
 }
 
 bool IsChannelMethod(const std::string& name) {
-  static const std::set<std::string> methods = {
-      "access",         "init",
-      "install_driver", "tunnel_property",
-      "tunnel_exit",    "on",
-      "off",            "get_status",
-      "set_hive",       "set_token",
-      "set_force_routing", "set_rules",
-      "set_cidr_rules", "set_process_rules",
-      "set_adapter_rules", "get_device_id",
-      "get_tunnel_version", "detect_vm",
-      "repair_network", "op_uninstall_driver",
-      "is_auto_start_enabled", "set_auto_start"};
+  static const std::set<std::string> methods = {"access",
+                                                "init",
+                                                "install_driver",
+                                                "tunnel_property",
+                                                "tunnel_exit",
+                                                "on",
+                                                "off",
+                                                "get_status",
+                                                "set_hive",
+                                                "set_token",
+                                                "set_force_routing",
+                                                "set_rules",
+                                                "set_cidr_rules",
+                                                "set_process_rules",
+                                                "set_adapter_rules",
+                                                "get_device_id",
+                                                "get_tunnel_version",
+                                                "detect_vm",
+                                                "repair_network",
+                                                "op_uninstall_driver",
+                                                "is_auto_start_enabled",
+                                                "set_auto_start"};
   return methods.count(name) != 0;
 }
 
@@ -78,9 +88,9 @@ class Host {
         [this, answers](const uint8_t* reply, size_t reply_size) {
           Record(*answers, reply, reply_size);
         });
-    Require(loop_.RunUntil([&] { return answers->count.load() > 0; },
-                           kAnswerLimit),
-            "a message was never answered");
+    Require(
+        loop_.RunUntil([&] { return answers->count.load() > 0; }, kAnswerLimit),
+        "a message was never answered");
     // A second answer to an earlier message shows here as a surplus.
     Require(answered_.load() == sent_, "a message was answered twice");
     return answers;
@@ -90,7 +100,8 @@ class Host {
   void Record(Answers& answers, const uint8_t* reply, size_t size) {
     ++answered_;
     ++answers.count;
-    if (std::this_thread::get_id() != main_thread_) answers.off_main_thread = true;
+    if (std::this_thread::get_id() != main_thread_)
+      answers.off_main_thread = true;
     answers.empty = size == 0;
     if (!flutter::DecodeEnvelope(reply, size)) answers.malformed = true;
   }

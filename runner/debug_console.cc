@@ -1,7 +1,7 @@
 #include "runner/debug_console.h"
 
-#include <windows.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <iostream>

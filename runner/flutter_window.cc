@@ -34,9 +34,9 @@ FlutterWindow::~FlutterWindow() { view_controller_.reset(); }
 bool FlutterWindow::OnWindowCreated() {
   if (!Win32Window::OnWindowCreated()) return false;
 
-  const RECT frame = ClientArea();
+  const RECT area = ClientArea();
   view_controller_ = std::make_unique<flutter::FlutterViewController>(
-      frame.right - frame.left, frame.bottom - frame.top, project_);
+      area.right - area.left, area.bottom - area.top, project_);
   flutter::FlutterEngine* engine = view_controller_->engine();
   if (engine == nullptr || view_controller_->view() == nullptr) return false;
 

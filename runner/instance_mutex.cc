@@ -14,7 +14,8 @@ namespace {
 struct HandleClose {
   void operator()(HANDLE handle) const { CloseHandle(handle); }
 };
-using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleClose>;
+using UniqueHandle =
+    std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleClose>;
 
 // Held for the rest of the process: the mutexes exist exactly as long as
 // this instance.

@@ -3,8 +3,9 @@
 // session ends.
 
 #include <windows.h>
-#include <objbase.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -73,5 +74,9 @@ int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/,
   brenvo::EngineShutdown();
   apartment.reset();
   window.reset();
-  return 0;
+  // Workers may still be inside the engine. Ending here without the static
+  // destructors lets the system stop them before anything they use is torn
+  // down, as returning would not.
+  std::fflush(nullptr);
+  std::_Exit(0);
 }

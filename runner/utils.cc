@@ -1,6 +1,8 @@
 #include "runner/utils.h"
 
-#include <windows.h>
+// clang-format off
+#include <windows.h>  // before the other Windows headers
+// clang-format on
 #include <shellapi.h>
 
 #include <cwchar>

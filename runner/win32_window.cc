@@ -40,19 +40,19 @@ bool Win32Window::Create(const std::wstring& title, const Point& origin,
     }
     return false;
   }
-  Destroy();
+  Destroy();  // drops any earlier native window
   const wchar_t* class_name =
       WindowClassRegistry::Instance().ClassName(&Win32Window::WindowProc);
 
-  const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y},
-                                            MONITOR_DEFAULTTONEAREST);
+  const HMONITOR monitor =
+      MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
   const double scale = FlutterDesktopGetDpiForMonitor(monitor) / kBaseDpi;
-  HWND window = CreateWindowExW(
-      0, class_name, title.c_str(), kWindowStyle, Scale(origin.x, scale),
-      Scale(origin.y, scale), Scale(size.width, scale),
-      Scale(size.height, scale), nullptr, nullptr, GetModuleHandleW(nullptr),
-      this);
-  scale_factor_ = scale;
+  HWND window =
+      CreateWindowExW(0, class_name, title.c_str(), kWindowStyle,
+                      Scale(origin.x, scale), Scale(origin.y, scale),
+                      Scale(size.width, scale), Scale(size.height, scale),
+                      nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  scale_factor_ = scale;  // kept even without a window
   if (window == nullptr) return false;
 
   ApplyTitleBarTheme(window);
@@ -104,8 +104,8 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
     case WM_SIZE:
       if (content_window_ != nullptr) {
         const RECT area = ClientArea();
-        MoveWindow(content_window_, area.left, area.top,
-                   area.right - area.left, area.bottom - area.top, TRUE);
+        MoveWindow(content_window_, area.left, area.top, area.right - area.left,
+                   area.bottom - area.top, TRUE);
       }
       return 0;
     case WM_ACTIVATE:

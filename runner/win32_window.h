@@ -31,7 +31,9 @@ class Win32Window {
   // single-instance mutex, when the window cannot be created, or when
   // OnWindowCreated refuses.
   bool Create(const std::wstring& title, const Point& origin, const Size& size);
+  // Shows the window in its normal state; true when it was visible before.
   bool Show();
+  // Runs the destroy step, then destroys the native window, if any.
   void Destroy();
   // Makes `content` a child filling the client area.
   void AttachContent(HWND content);

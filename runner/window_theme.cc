@@ -17,8 +17,7 @@ void ApplyTitleBarTheme(HWND window) {
   DWORD light = 0;
   DWORD size = sizeof(light);
   if (RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, kLightThemeValue,
-                   RRF_RT_REG_DWORD, nullptr, &light,
-                   &size) != ERROR_SUCCESS) {
+                   RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS) {
     return;
   }
   const BOOL dark = light == 0 ? TRUE : FALSE;

@@ -57,6 +57,9 @@ if build_ok mingw windows; then
   scripts/wine-prefix "$prefix"
   # One Wine server for the whole run makes each program start in ~0.2 s.
   WINEPREFIX="$prefix" wineserver -p 60
+  # Wine's service processes start with the first program and inherit its
+  # handles: let a throwaway program start them, not a test.
+  WINEPREFIX="$prefix" scripts/wine-run cmd /c exit </dev/null >/dev/null 2>&1 || true
   run_ctest build/windows
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
 fi

@@ -10,8 +10,8 @@ std::optional<std::wstring> GetEnvironment(const wchar_t* name) {
   std::vector<wchar_t> buffer(256);
   for (;;) {
     SetLastError(ERROR_SUCCESS);
-    DWORD length = GetEnvironmentVariableW(
-        name, buffer.data(), static_cast<DWORD>(buffer.size()));
+    DWORD length = GetEnvironmentVariableW(name, buffer.data(),
+                                           static_cast<DWORD>(buffer.size()));
     if (length == 0) {
       if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
       return std::wstring();

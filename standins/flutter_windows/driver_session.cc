@@ -33,15 +33,16 @@ void DriverSession::Start() {
       standins::GetEnvironment(L"BRENVO_INTERFACE_SCRIPT");
   HANDLE script = INVALID_HANDLE_VALUE;
   if (script_path && !script_path->empty()) {
-    script = CreateFileW(standins::OpenablePath(*script_path).c_str(),
-                         GENERIC_READ,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    script =
+        CreateFileW(standins::OpenablePath(*script_path).c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   if (script == INVALID_HANDLE_VALUE) {
-    Complain("cannot open the interface script named by "
-             "BRENVO_INTERFACE_SCRIPT (error " +
-             std::to_string(GetLastError()) + ")");
+    Complain(
+        "cannot open the interface script named by "
+        "BRENVO_INTERFACE_SCRIPT (error " +
+        std::to_string(GetLastError()) + ")");
     std::lock_guard<std::mutex> lock(gate_mutex_);
     finished_ = true;
     early_reports_.clear();
@@ -57,10 +58,10 @@ void DriverSession::Start() {
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (transcript == INVALID_HANDLE_VALUE) {
-      Complain("cannot create the transcript named by "
-               "BRENVO_INTERFACE_TRANSCRIPT (error " +
-               std::to_string(GetLastError()) +
-               "); writing to standard error");
+      Complain(
+          "cannot create the transcript named by "
+          "BRENVO_INTERFACE_TRANSCRIPT (error " +
+          std::to_string(GetLastError()) + "); writing to standard error");
     }
   }
 
@@ -74,7 +75,8 @@ void DriverSession::Start() {
   transcript_ = std::make_unique<std::ostream>(transcript_buffer_.get());
   {
     std::lock_guard<std::mutex> lock(gate_mutex_);
-    driver_ = std::make_unique<driver::InterfaceDriver>(this, transcript_.get());
+    driver_ =
+        std::make_unique<driver::InterfaceDriver>(this, transcript_.get());
   }
   LogEvent("driver_start");
 
@@ -85,8 +87,7 @@ void DriverSession::Start() {
       self->driver_->Run(*self->script_);
     }).detach();
   } catch (const std::system_error& error) {
-    Complain(std::string("cannot start the interface driver: ") +
-             error.what());
+    Complain(std::string("cannot start the interface driver: ") + error.what());
     std::lock_guard<std::mutex> lock(gate_mutex_);
     finished_ = true;
     early_reports_.clear();
@@ -153,8 +154,8 @@ void DriverSession::SendPlatformMessage(const std::string& channel,
   });
 }
 
-bool DriverSession::WindowCommand(const std::string& kind, int64_t a,
-                                  int64_t b, int64_t c, int64_t d) {
+bool DriverSession::WindowCommand(const std::string& kind, int64_t a, int64_t b,
+                                  int64_t c, int64_t d) {
   Mailbox::Task task;
   if (kind == "close") {
     task = [](HWND view) {

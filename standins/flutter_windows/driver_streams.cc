@@ -51,8 +51,8 @@ void TranscriptBuffer::Put(char c) {
     return;
   }
   std::string text = line_ + "\n";
-  HANDLE out = file_ != INVALID_HANDLE_VALUE ? file_
-                                             : GetStdHandle(STD_ERROR_HANDLE);
+  HANDLE out =
+      file_ != INVALID_HANDLE_VALUE ? file_ : GetStdHandle(STD_ERROR_HANDLE);
   DWORD written = 0;
   if (out != nullptr && out != INVALID_HANDLE_VALUE) {
     WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written,

@@ -34,7 +34,8 @@ class ScriptBuffer : public std::streambuf {
 // handle, written directly so that "\n" stays "\n") and to `on_line`.
 class TranscriptBuffer : public std::streambuf {
  public:
-  TranscriptBuffer(HANDLE file, std::function<void(const std::string&)> on_line);
+  TranscriptBuffer(HANDLE file,
+                   std::function<void(const std::string&)> on_line);
   ~TranscriptBuffer() override;
   TranscriptBuffer(const TranscriptBuffer&) = delete;
   TranscriptBuffer& operator=(const TranscriptBuffer&) = delete;

@@ -102,9 +102,9 @@ FlutterDesktopMessengerRef FlutterDesktopEngineGetMessenger(
   return engine != nullptr ? engine->messenger : nullptr;
 }
 
-void FlutterDesktopEngineSetNextFrameCallback(FlutterDesktopEngineRef engine,
-                                              FlutterDesktopOnNextFrame callback,
-                                              void* user_data) {
+void FlutterDesktopEngineSetNextFrameCallback(
+    FlutterDesktopEngineRef engine, FlutterDesktopOnNextFrame callback,
+    void* user_data) {
   if (engine == nullptr) return;
   engine->next_frame = callback;
   engine->next_frame_data = user_data;

@@ -10,10 +10,10 @@
 namespace standin_engine {
 
 // Private messages of the view window.
-constexpr UINT kRunTasksMessage = WM_USER + 1;   // run the mailbox's tasks
-constexpr UINT kFrameDrawnMessage = WM_USER + 2; // run the next-frame callback
+constexpr UINT kRunTasksMessage = WM_USER + 1;    // run the mailbox's tasks
+constexpr UINT kFrameDrawnMessage = WM_USER + 2;  // run the next-frame callback
 constexpr UINT kStartDriverMessage = WM_USER + 3;  // the loop runs: start
-constexpr UINT kRepaintMessage = WM_USER + 4;    // the transcript grew
+constexpr UINT kRepaintMessage = WM_USER + 4;      // the transcript grew
 
 // Hands work from any thread to the main thread: a task is queued and the
 // view window is woken; the view's window procedure runs the tasks. Once the

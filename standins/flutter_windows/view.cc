@@ -61,6 +61,13 @@ LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wparam,
       }
       return 0;
     }
+    case WM_PRINTCLIENT: {
+      RECT area;
+      GetClientRect(window, &area);
+      standin_engine::PaintFrame(controller, reinterpret_cast<HDC>(wparam),
+                                 area);
+      return 0;
+    }
     case standin_engine::kRunTasksMessage: {
       // Held here: a task may shut the engine down.
       std::shared_ptr<standin_engine::Mailbox> mailbox = controller->mailbox;
@@ -128,16 +135,16 @@ FlutterDesktopViewControllerRef FlutterDesktopViewControllerCreate(
 
   auto controller = std::make_unique<FlutterDesktopViewController>();
   controller->engine = engine;
-  controller->parking_window = CreateWindowExW(
-      0, kParkingClass, L"", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
-      ThisModule(), nullptr);
+  controller->parking_window =
+      CreateWindowExW(0, kParkingClass, L"", WS_POPUP, 0, 0, width, height,
+                      nullptr, nullptr, ThisModule(), nullptr);
   if (controller->parking_window == nullptr) {
     return Fail(engine, "no parking window");
   }
-  HWND view = CreateWindowExW(
-      0, kViewClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width,
-      height, controller->parking_window, nullptr, ThisModule(),
-      controller.get());
+  HWND view = CreateWindowExW(0, kViewClass, L"",
+                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                              width, height, controller->parking_window,
+                              nullptr, ThisModule(), controller.get());
   if (view == nullptr) {
     DestroyWindow(controller->parking_window);
     return Fail(engine, "no view window");

@@ -1,7 +1,9 @@
 // SendAppLink of the stand-in app-links plugin: a second start hands its
-// arguments to the running instance (format: standins/common/app_link_format.h).
+// arguments to the running instance (format:
+// standins/common/app_link_format.h).
 
 #include <windows.h>
+// After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <string>

@@ -53,6 +53,7 @@ def windows_path(path):
 def run(build, windows, script, engine="bin", env=None, timeout=120):
     """Runs one session. `engine` is the build's folder holding the app-op.dll
     to place beside the program ("bin", "engines/no_loop", ...) or None."""
+    build = os.path.abspath(build)
     folder = tempfile.mkdtemp(prefix="brenvo-e2e-")
     try:
         program = "bridge-harness.exe" if windows else "bridge-harness"
@@ -68,16 +69,32 @@ def run(build, windows, script, engine="bin", env=None, timeout=120):
             run_env["BRENVO_BUILD_DIR"] = build
             command = [os.path.join(REPO, "scripts", "wine-run")] + command
         text = "\n".join(json.dumps(c) if not isinstance(c, str) else c for c in script)
-        done = subprocess.run(command, input=text.encode() + b"\n", env=run_env,
-                              capture_output=True, timeout=timeout, cwd=folder)
-        events = [json.loads(line) for line in done.stdout.decode().splitlines()
+        # Output goes to files, not pipes: Wine's service processes may
+        # inherit the program's handles and keep a pipe open after it ends.
+        out_path = os.path.join(folder, "events.out")
+        err_path = os.path.join(folder, "events.err")
+        with open(out_path, "wb") as out, open(err_path, "wb") as err:
+            try:
+                returncode = subprocess.run(
+                    command, input=text.encode() + b"\n", env=run_env,
+                    stdout=out, stderr=err, timeout=timeout,
+                    cwd=folder).returncode
+            except subprocess.TimeoutExpired:
+                returncode = None
+        with open(out_path, "rb") as f:
+            stdout = f.read().decode(errors="replace")
+        with open(err_path, "rb") as f:
+            stderr = f.read().decode(errors="replace")
+        if returncode is None:
+            raise AssertionError(f"no end after {timeout} s; events so far:\n"
+                                 f"{stdout}\nstderr:\n{stderr}")
+        events = [json.loads(line) for line in stdout.splitlines()
                   if line.strip()]
         calls = []
         if os.path.exists(log):
             with open(log, encoding="utf-8", errors="surrogateescape") as f:
                 calls = [json.loads(line) for line in f if line.strip()]
-        session = Session(events, calls, done.stderr.decode(errors="replace"),
-                          done.returncode, folder, windows)
+        session = Session(events, calls, stderr, returncode, folder, windows)
         check_answered_once(session)
         return session
     finally:

@@ -3,11 +3,12 @@
 // interface driver inside.
 
 #include <windows.h>
-
+// After windows.h, which it needs.
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -51,7 +52,7 @@ std::wstring TempFile(const std::wstring& name) {
 }
 
 std::string ReadText(const std::wstring& path) {
-  std::ifstream in(standins::ToUtf8(path), std::ios::binary);
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
@@ -68,7 +69,7 @@ std::vector<json> ReadJsonLines(const std::wstring& path) {
 }
 
 void WriteText(const std::wstring& path, const std::string& text) {
-  std::ofstream(standins::ToUtf8(path), std::ios::binary) << text;
+  std::ofstream(std::filesystem::path(path), std::ios::binary) << text;
 }
 
 // Runs the message loop until `done` or 10 s.
@@ -86,8 +87,38 @@ bool PumpUntil(const std::function<bool()>& done) {
   return true;
 }
 
+// How many pixels of the view's frame are not white.
+int DarkPixels(HWND view) {
+  RECT area;
+  GetClientRect(view, &area);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = area.right;
+  info.bmiHeader.biHeight = -area.bottom;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC dc = CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  HBITMAP bitmap =
+      CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(view, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  GdiFlush();
+  int dark = 0;
+  const auto* pixels = static_cast<const uint32_t*>(bits);
+  for (int i = 0; i < area.right * area.bottom; ++i) {
+    if ((pixels[i] & 0xFFFFFF) != 0xFFFFFF) ++dark;
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return dark;
+}
+
 void PumpFor(int ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   PumpUntil([&] { return std::chrono::steady_clock::now() > deadline; });
 }
 
@@ -111,9 +142,17 @@ FlutterDesktopEngineRef CreateEngine(const wchar_t* folder = L"data") {
 // A hidden top-level window that offers every message to the engine first,
 // as the host's window does.
 FlutterDesktopViewControllerRef g_hooked = nullptr;
+// A message the interface driver posts to the window ("window": "post").
+constexpr UINT kPostedMessage = WM_APP + 100;  // 32868
+WPARAM g_posted_wparam = 0;
+LPARAM g_posted_lparam = 0;
 
 LRESULT CALLBACK TopLevelProc(HWND window, UINT message, WPARAM wparam,
                               LPARAM lparam) {
+  if (message == kPostedMessage) {
+    g_posted_wparam = wparam;
+    g_posted_lparam = lparam;
+  }
   LRESULT result = 0;
   if (g_hooked != nullptr &&
       FlutterDesktopViewControllerHandleTopLevelWindowProc(
@@ -161,7 +200,8 @@ class StandinEngineTest : public testing::Test {
 
   void DestroyController() {
     g_hooked = nullptr;
-    if (controller_ != nullptr) FlutterDesktopViewControllerDestroy(controller_);
+    if (controller_ != nullptr)
+      FlutterDesktopViewControllerDestroy(controller_);
     controller_ = nullptr;
   }
 
@@ -222,6 +262,7 @@ TEST_F(StandinEngineTest, NextFrameCallbackRunsWhileTheWindowIsHidden) {
   EXPECT_TRUE(PumpUntil([&] { return frame.runs > 0; }));
   EXPECT_FALSE(IsWindowVisible(top_));
   EXPECT_EQ(frame.thread, GetCurrentThreadId());
+  EXPECT_GT(DarkPixels(view_), 0);  // the frame shows text
   FlutterDesktopViewControllerForceRedraw(controller_);
   PumpFor(200);  // one-shot: nothing more runs
   EXPECT_EQ(frame.runs, 1);
@@ -247,8 +288,8 @@ TEST_F(StandinEngineTest, LinkMessagesAreDecoded) {
 
   std::vector<std::string> args = {"--tray", "brenvo://a b", "\xC3\xBC", ""};
   std::string bytes = standins::EncodeAppLink(args);
-  COPYDATASTRUCT data{standins::kAppLinkMagic,
-                      static_cast<DWORD>(bytes.size()), &bytes[0]};
+  COPYDATASTRUCT data{standins::kAppLinkMagic, static_cast<DWORD>(bytes.size()),
+                      &bytes[0]};
   EXPECT_EQ(SendMessageW(top_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)),
             TRUE);
   // SendAppLink sends this process's own arguments.
@@ -278,15 +319,19 @@ TEST_F(StandinEngineTest, LinkMessagesAreDecoded) {
 TEST_F(StandinEngineTest, DriverMessagesAreAnsweredOnTheMainThread) {
   std::wstring script = TempFile(L"script.jsonl");
   std::wstring transcript = TempFile(L"transcript.jsonl");
-  WriteText(script,
-            "{\"call\":\"ping\",\"args\":\"x\",\"id\":1,\"channel\":\"t/echo\"}\n"
-            "{\"call\":\"ping\",\"id\":2,\"channel\":\"t/silent\"}\n"
-            "{\"call\":\"ping\",\"id\":3,\"channel\":\"t/none\"}\n"
-            "{\"await\":[1,3]}\n"
-            "{\"end\":true}\n");
+  WriteText(script, R"({"call":"ping","args":"x","id":1,"channel":"t/echo"}
+{"call":"ping","id":2,"channel":"t/silent"}
+{"call":"ping","id":3,"channel":"t/none"}
+{"window":"post","msg":32868,"wparam":7,"lparam":9}
+{"window":"move","x":20,"y":30,"width":321,"height":234}
+{"await":[1,3]}
+{"end":true}
+)");
   ScopedEnvironment script_env(L"BRENVO_INTERFACE_SCRIPT", script);
   ScopedEnvironment transcript_env(L"BRENVO_INTERFACE_TRANSCRIPT", transcript);
   CreateController();
+  // Before the driver runs: written right after its "ready".
+  ShowWindow(top_, SW_SHOWNORMAL);
 
   struct Calls {
     int echo = 0;
@@ -330,19 +375,31 @@ TEST_F(StandinEngineTest, DriverMessagesAreAnsweredOnTheMainThread) {
     return has({{"event", "answer"}, {"id", 1}}) &&
            has({{"event", "answer"}, {"id", 3}});
   }));
-  EXPECT_EQ(events().front()["event"], "ready");
+  ASSERT_GE(events().size(), 2u);
+  EXPECT_EQ(events()[0]["event"], "ready");
+  EXPECT_EQ(events()[1]["event"], "window");
+  EXPECT_EQ(events()[1]["visible"], true);
   EXPECT_TRUE(has({{"id", 1}, {"success", "pong"}}));
   EXPECT_TRUE(has({{"id", 3}, {"not_implemented", true}}));
   EXPECT_EQ(calls.echo, 1);
   EXPECT_EQ(calls.thread, GetCurrentThreadId());
   ASSERT_NE(calls.silent, nullptr);
 
+  // Window commands are carried out on the top-level window.
+  EXPECT_TRUE(PumpUntil([] { return g_posted_wparam == 7; }));
+  EXPECT_EQ(g_posted_lparam, 9);
+  RECT outer{};
+  GetWindowRect(top_, &outer);
+  EXPECT_EQ(outer.left, 20);
+  EXPECT_EQ(outer.top, 30);
+  EXPECT_EQ(outer.right - outer.left, 321);
+  EXPECT_EQ(outer.bottom - outer.top, 234);
+
   // Visibility changes and links reach the transcript too.
-  ShowWindow(top_, SW_SHOWNORMAL);
   ShowWindow(top_, SW_HIDE);
   std::string bytes = standins::EncodeAppLink({"brenvo://x"});
-  COPYDATASTRUCT data{standins::kAppLinkMagic,
-                      static_cast<DWORD>(bytes.size()), &bytes[0]};
+  COPYDATASTRUCT data{standins::kAppLinkMagic, static_cast<DWORD>(bytes.size()),
+                      &bytes[0]};
   SendMessageW(top_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
   EXPECT_TRUE(has({{"event", "window"}, {"visible", true}}));
   EXPECT_TRUE(has({{"event", "window"}, {"visible", false}}));
@@ -360,6 +417,8 @@ TEST_F(StandinEngineTest, DriverMessagesAreAnsweredOnTheMainThread) {
   FlutterDesktopMessengerRelease(kept);
   EXPECT_TRUE(has({{"event", "done"}, {"unanswered", {2}}}));
   EXPECT_FALSE(has({{"event", "duplicate"}}));
+  DeleteFileW(script.c_str());
+  DeleteFileW(transcript.c_str());
 }
 
 TEST_F(StandinEngineTest, PluginsRecordTheirRegistration) {

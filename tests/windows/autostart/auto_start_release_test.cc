@@ -1,5 +1,6 @@
-// Every model object obtained is released on every path: each scenario is
-// run once cleanly, then again with each of its calls failing in turn.
+// Every model object obtained is released and every string freed on every
+// path: each scenario is run once cleanly, then again with each of its calls
+// failing in turn.
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "autostart/auto_start_outcomes.h"
+#include "tests/windows/autostart/task_memory_tracker.h"
 #include "tests/windows/autostart/test_support.h"
 
 namespace brenvo {
@@ -164,6 +166,7 @@ TEST_F(ReleaseTest, EveryObjectIsReleasedWhicheverCallFails) {
       scenario.run();
 
       ASSERT_THAT(model::LiveObjects(), IsEmpty());
+      ASSERT_EQ(task_memory_tracker::Outstanding(), 0u);
     }
   }
 }

@@ -2,6 +2,8 @@
 // case, and serialised with "set_auto_start" by AutoStartLock().
 #include <chrono>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "tests/windows/autostart/test_support.h"
@@ -74,12 +76,16 @@ TEST_F(InitRefreshTest, FailuresAreSilent) {
   }
 }
 
-// Waits, without a deadline that could fail a test, until `method` has been
-// called `count` times.
-void AwaitCalls(const std::string& method, int count) {
+// Waits until `method` has been called `count` times; false after a bound
+// that only a hang reaches.
+bool AwaitCalls(const std::string& method, int count) {
+  const auto give_up =
+      std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (model::CallCount(method) < count) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  return true;
 }
 
 TEST_F(InitRefreshTest, TestsWithoutTheLockAndRefreshesUnderIt) {
@@ -89,14 +95,18 @@ TEST_F(InitRefreshTest, TestsWithoutTheLockAndRefreshesUnderIt) {
   std::thread refresh(
       [] { InitAutoStartRefreshWork(InitArguments(kTaskName, kAppPath)); });
   // The enabled test runs while a writer holds the lock ...
-  AwaitCalls("IRegisteredTask::get_Enabled", 1);
+  const bool tested = AwaitCalls("IRegisteredTask::get_Enabled", 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   // ... but the refresh waits for it: no second connection yet.
-  EXPECT_EQ(model::CallCount("ITaskService::Connect"), 1);
-  EXPECT_THAT(model::Registrations(), IsEmpty());
-
+  const int connections_while_locked =
+      model::CallCount("ITaskService::Connect");
+  const size_t registrations_while_locked = model::Registrations().size();
   writer.unlock();
   refresh.join();
+
+  EXPECT_TRUE(tested);
+  EXPECT_EQ(connections_while_locked, 1);
+  EXPECT_EQ(registrations_while_locked, 0u);
   EXPECT_EQ(model::StoredTask(kWideTaskName), WantedDefinition(kWideAppPath));
 }
 

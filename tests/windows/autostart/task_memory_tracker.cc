@@ -25,8 +25,7 @@ class Spy : public IMallocSpy {
     return blocks_.size();
   }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid,
-                                           void** object) override {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
     if (iid == __uuidof(IUnknown) || iid == __uuidof(IMallocSpy)) {
       *object = static_cast<IMallocSpy*>(this);

@@ -16,7 +16,8 @@ bool operator==(const AutoStartOutcome& a, const AutoStartOutcome& b);
 void PrintTo(const AutoStartOutcome& outcome, std::ostream* out);
 
 // Every test starts with an empty Task Scheduler model in place of the
-// system's and ends by checking that every model object was released.
+// system's and ends by checking that every model object was released and
+// every string freed.
 class ModelTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -1,0 +1,49 @@
+#ifndef BENCH_ANSWER_SLOT_H_
+#define BENCH_ANSWER_SLOT_H_
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "bench/samples.h"
+#include "flutter/method_result.h"
+
+namespace brenvo_bench {
+
+// When and how often one call was answered. Written and read on the main
+// thread; `count` is atomic only so that a wrong-thread answer cannot race.
+struct AnswerSlot {
+  std::atomic<int> count{0};
+  Clock::time_point at;
+};
+
+// The interface's end of one call, reduced to noting the answer's time (and
+// counting it in `total` when one is given).
+class SlotResult : public flutter::MethodResult {
+ public:
+  explicit SlotResult(std::shared_ptr<AnswerSlot> slot,
+                      std::shared_ptr<std::atomic<long>> total = nullptr)
+      : slot_(std::move(slot)), total_(std::move(total)) {}
+
+ protected:
+  void SuccessInternal(const flutter::EncodableValue*) override { Note(); }
+  void ErrorInternal(const std::string&, const std::string&,
+                     const flutter::EncodableValue*) override {
+    Note();
+  }
+  void NotImplementedInternal() override { Note(); }
+
+ private:
+  void Note() {
+    slot_->at = Clock::now();
+    ++slot_->count;
+    if (total_) ++*total_;
+  }
+
+  std::shared_ptr<AnswerSlot> slot_;
+  std::shared_ptr<std::atomic<long>> total_;
+};
+
+}  // namespace brenvo_bench
+
+#endif  // BENCH_ANSWER_SLOT_H_

@@ -1,0 +1,309 @@
+"""Runs Brenvo.exe under Wine with the stand-in engine and plugins beside it.
+
+A run talks to the host through the interface driver inside the stand-in
+engine: commands go through a FIFO (so a test can act between them), events
+are read back from the transcript while the program runs, and the engine,
+plugin and demo-engine records are read at the end."""
+
+import fcntl
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+from harness import windows_path
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+WINE_RUN = os.path.join(REPO, "scripts", "wine-run")
+WINE_PREFIX = os.path.join(REPO, "scripts", "wine-prefix")
+
+WM_DESTROY = 0x0002
+WM_ENDSESSION = 0x0016
+WM_FONTCHANGE = 0x001D
+WM_DWMCOLORIZATIONCOLORCHANGED = 0x0320
+
+BLOCK_TEXT_ENGLISH = "Closing tunnel, please wait\u2026"
+BLOCK_TEXT_CHINESE = "\u6b63\u5728\u5173\u95ed\u96a7\u9053\uff0c\u8bf7\u7a0d\u5019\u2026"
+
+# What the relay trace of the "host" prefix shows.
+RELAY_INCLUDE = ";".join([
+    "kernel32.CreateMutexW", "kernel32.CloseHandle",
+    "user32.ShutdownBlockReasonCreate", "user32.ShutdownBlockReasonDestroy"])
+# 72 DPI: a scale of 0.75, so that heights in logical pixels are fractions.
+HOST_PREFIX_DPI = 72
+
+EVENT_TIMEOUT = 30
+EXIT_TIMEOUT = 60
+
+
+class Prefix:
+    """A Wine prefix of the build. "main" is the build's own (shared with the
+    other Windows tests); "host" is this suite's private one, with a relay
+    trace filter and a DPI of its own, where the registry may be changed and
+    the session ended."""
+
+    def __init__(self, build, name):
+        self.build = os.path.abspath(build)
+        self.name = name
+        suffix = "" if name == "main" else "-" + name
+        self.path = os.path.join(self.build, "wineprefix" + suffix)
+        subprocess.run([WINE_PREFIX, self.path], check=True)
+        if name == "host":
+            self._configure_once()
+            # One server for the scenario's many Wine starts (refused when
+            # one runs already, which is as good).
+            subprocess.run(["wineserver", "-p10"], env=self.env(),
+                           capture_output=True)
+
+    def env(self, extra=None):
+        env = dict(os.environ)
+        env["WINEPREFIX"] = self.path
+        env.pop("WINEDEBUG", None)
+        env.update(extra or {})
+        return env
+
+    def wine(self, *args, env=None, timeout=EXIT_TIMEOUT):
+        return subprocess.run([WINE_RUN, *args], env=self.env(env),
+                              capture_output=True, timeout=timeout)
+
+    def reg(self, *args):
+        done = self.wine("reg", *args)
+        assert done.returncode == 0, (args, done.stderr)
+
+    def end_session(self):
+        """Ends the Windows session of every program in the prefix."""
+        done = self.wine("wineboot", "-e")
+        assert done.returncode == 0, done.stderr
+
+    def _configure_once(self):
+        marker = os.path.join(self.path, ".brenvo-host-configured")
+        with open(self.path + ".lock", "w") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            if os.path.exists(marker):
+                return
+            self.reg("add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude",
+                     "/d", RELAY_INCLUDE, "/f")
+            self.reg("add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                     "/t", "REG_DWORD", "/d", str(HOST_PREFIX_DPI), "/f")
+            open(marker, "w").close()
+
+
+def read_json_lines(path):
+    """Complete lines only: the program may be writing the last one."""
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8", errors="surrogateescape") as f:
+        text = f.read()
+    return [json.loads(line) for line in text.split("\n")[:-1] if line.strip()]
+
+
+def matches(event, kind, fields):
+    return event.get("event") == kind and all(
+        event.get(key) == value for key, value in fields.items())
+
+
+class Brenvo:
+    """One Brenvo.exe process. Use as a context manager: the process is
+    killed and its files removed on the way out."""
+
+    def __init__(self, build, prefix, args=(), env=None, folder=None,
+                 launcher=False, commands=()):
+        self.build = os.path.abspath(build)
+        self.prefix = prefix
+        self.dir = tempfile.mkdtemp(prefix="brenvo-host-")
+        folder = folder or os.path.join(self.build, "bin")
+        self.exe = os.path.join(folder, "Brenvo.exe")
+        self.paths = {name: os.path.join(self.dir, name) for name in (
+            "commands", "transcript", "flutter.log", "engine.log", "plugins.log",
+            "dwm.log", "stderr.txt")}
+        os.mkfifo(self.paths["commands"])
+        # Read-write, so that opening does not wait for the program; the
+        # driver sees the end of its commands once this is closed.
+        self.commands = os.open(self.paths["commands"], os.O_RDWR)
+        run_env = {
+            "BRENVO_INTERFACE_SCRIPT": self.paths["commands"],
+            "BRENVO_INTERFACE_TRANSCRIPT": self.paths["transcript"],
+            "BRENVO_FLUTTER_LOG": self.paths["flutter.log"],
+            "BRENVO_ENGINE_LOG": windows_path(self.paths["engine.log"]),
+            "BRENVO_PLUGIN_LOG": self.paths["plugins.log"],
+            # Read only by the recording dwmapi.dll of the theme tests.
+            "BRENVO_DWM_LOG": windows_path(self.paths["dwm.log"]),
+        }
+        run_env.update(env or {})
+        program = [self.exe]
+        if launcher:
+            program = [os.path.join(self.build, "fixtures", "host-launch.exe"),
+                       windows_path(self.exe)]
+        self.stderr = open(self.paths["stderr.txt"], "wb")
+        self.process = subprocess.Popen(
+            [WINE_RUN, *program, *args], env=prefix.env(run_env),
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=self.stderr, cwd=self.dir)
+        self.send(*commands)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if self.process.poll() is None:
+            # Closed first: a program started through the launcher is not
+            # the process killed below, and must not outlive the scenario.
+            if self.commands is not None:
+                self.send({"window": "close"})
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.stderr.close()
+        if self.commands is not None:
+            os.close(self.commands)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    # Commands and events.
+
+    def send(self, *commands):
+        for command in commands:
+            os.write(self.commands, (json.dumps(command) + "\n").encode())
+
+    def end_commands(self):
+        os.close(self.commands)
+        self.commands = None
+
+    def events(self):
+        return read_json_lines(self.paths["transcript"])
+
+    def wait_until(self, found, what, timeout=EVENT_TIMEOUT):
+        """Polls `found()` until it gives something; fails once the program
+        has ended without it, or after `timeout` seconds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            ended = self.process.poll() is not None
+            result = found()
+            if result:
+                return result
+            if ended:
+                raise AssertionError(f"exited ({self.process.returncode}) "
+                                     f"without {what}: {self.events()}")
+            if time.monotonic() > deadline:
+                raise AssertionError(f"no {what}: {self.events()}")
+            time.sleep(0.05)
+
+    def wait_for(self, kind, **fields):
+        """The first transcript event of that kind with those fields."""
+        return self.wait_until(
+            lambda: next((e for e in self.events() if matches(e, kind, fields)),
+                         None), f"{kind} {fields}")
+
+    def wait_for_engine_event(self, kind, **fields):
+        """The first engine (BRENVO_FLUTTER_LOG) event of that kind."""
+        return self.wait_until(
+            lambda: next((e for e in self.flutter_events()
+                          if matches(e, kind, fields)), None),
+            f"engine event {kind} {fields}")
+
+    def answer(self, call_id):
+        return self.wait_for("answer", id=call_id)
+
+    def wait_exit(self, timeout=EXIT_TIMEOUT):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise AssertionError(f"still running: {self.events()}")
+
+    def running(self):
+        return self.process.poll() is None
+
+    # Records.
+
+    def flutter_events(self):
+        return read_json_lines(self.paths["flutter.log"])
+
+    def flutter_names(self):
+        return [e["event"] for e in self.flutter_events()]
+
+    def engine_calls(self):
+        return [c["call"] for c in read_json_lines(self.paths["engine.log"])
+                if c["call"] != "load"]
+
+    def plugins(self):
+        path = self.paths["plugins.log"]
+        if not os.path.exists(path):
+            return []
+        with open(path, encoding="utf-8") as f:
+            return [line.strip() for line in f if line.strip()]
+
+    def dwm_lines(self):
+        """(attribute, size, value) of each DwmSetWindowAttribute call."""
+        path = self.paths["dwm.log"]
+        if not os.path.exists(path):
+            return []
+        with open(path, encoding="ascii") as f:
+            return [tuple(line.split()) for line in f if line.strip()]
+
+    def stderr_text(self):
+        self.stderr.flush()
+        with open(self.paths["stderr.txt"], encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+
+def second_start(build, prefix, args=(), env=None):
+    """Starts Brenvo.exe once more and waits for it; returns the exit code
+    and the engine events it caused itself (none, when it only handed over)."""
+    folder = tempfile.mkdtemp(prefix="brenvo-second-")
+    try:
+        log = os.path.join(folder, "flutter.log")
+        run_env = {"BRENVO_FLUTTER_LOG": log}
+        run_env.update(env or {})
+        done = prefix.wine(os.path.join(os.path.abspath(build), "bin", "Brenvo.exe"),
+                           *args, env=run_env)
+        return done.returncode, read_json_lines(log)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def isolated_bin(build, extra_files=()):
+    """A copy of the build's program folder, with `extra_files` added."""
+    folder = tempfile.mkdtemp(prefix="brenvo-bin-")
+    shutil.copytree(os.path.join(build, "bin"), folder, dirs_exist_ok=True)
+    for path in extra_files:
+        shutil.copy2(path, folder)
+    return folder
+
+
+def relay_calls(trace, name):
+    """The arguments of every relay-traced call of `name`, in order."""
+    marker = f":Call {name}("
+    return [line.split(marker, 1)[1].rsplit(") ret=", 1)[0]
+            for line in trace.splitlines() if marker in line]
+
+
+def relay_index(trace, text, start=0):
+    """The number of the first trace line from `start` on that contains
+    `text`, or -1."""
+    lines = trace.splitlines()
+    for number in range(start, len(lines)):
+        if text in lines[number]:
+            return number
+    return -1
+
+
+def relay_text(argument):
+    """Decodes a wide string argument of the relay trace: L"..." with
+    non-ASCII code units written as \\xxxx."""
+    body = argument[argument.index('L"') + 2:argument.rindex('"')]
+    out, i = [], 0
+    while i < len(body):
+        if body[i] == "\\" and i + 1 < len(body) and body[i + 1] == "\\":
+            out.append("\\")
+            i += 2
+        elif body[i] == "\\" and i + 4 < len(body):
+            out.append(chr(int(body[i + 1:i + 5], 16)))
+            i += 5
+        else:
+            out.append(body[i])
+            i += 1
+    return "".join(out)

@@ -1,0 +1,395 @@
+#!/usr/bin/env python3
+"""End-to-end scenarios of Brenvo.exe under Wine: start and single instance,
+the window's close and end-of-session rules, the Flutter host window, and
+what the host asks of Windows, the engine and the plugins."""
+
+import argparse
+import os
+import shutil
+import sys
+import traceback
+
+from harness import DEBUG, call, wait
+from host import (BLOCK_TEXT_CHINESE, BLOCK_TEXT_ENGLISH, HOST_PREFIX_DPI,
+                  WM_DESTROY, WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION,
+                  WM_FONTCHANGE, Brenvo, Prefix, isolated_bin, relay_calls,
+                  relay_index, relay_text, second_start)
+
+# name -> (function, prefix name)
+SCENARIOS = {}
+
+PLUGIN_TABLE = [
+    "AppLinksPluginCApi", "ConnectivityPlusWindowsPlugin", "FileSelectorWindows",
+    "FirebaseCorePluginCApi", "FlutterSecureStorageWindowsPlugin",
+    "PermissionHandlerWindowsPlugin", "ScreenRetrieverPlugin",
+    "SentryFlutterPlugin", "TrayManagerPlugin", "UrlLauncherWindows",
+    "WindowManagerPlugin", "WindowsNotificationPluginCApi"]
+
+CLOSE = {"window": "close"}
+QUIET_WITH_RECORDING_DWMAPI = {
+    "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d;"
+                        "dwmapi=n"}
+
+SWITCH_TUNNEL_ON = [call("access", call_id="access"), wait("access"),
+                    call("on", call_id="on"), wait("on")]
+
+
+def scenario(prefix="main"):
+    def register(function):
+        SCENARIOS[function.__name__] = (function, prefix)
+        return function
+    return register
+
+
+def move(height, width=420):
+    return {"window": "move", "x": 30, "y": 30, "width": width, "height": height}
+
+
+def post(message, wparam=0, lparam=0):
+    return {"window": "post", "msg": message, "wparam": wparam, "lparam": lparam}
+
+
+def window_events(events):
+    return [e["visible"] for e in events if e["event"] == "window"]
+
+
+@scenario()
+def start_registers_plugins_in_table_order(build, prefix):
+    with Brenvo(build, prefix, commands=[CLOSE]) as host:
+        assert host.wait_exit() == 0
+        # Every row's registrar is looked up, the one without a plugin too;
+        # every plugin is registered once, in the table's order.
+        lookups = [e["name"] for e in host.flutter_events()
+                   if e["event"] == "registrar"]
+        assert lookups == PLUGIN_TABLE, lookups
+        assert host.plugins() == [p for p in PLUGIN_TABLE
+                                  if p != "SentryFlutterPlugin"], host.plugins()
+        created = host.flutter_events()[0]
+        assert created["event"] == "engine_create", created
+        assert created["entrypoint"] == "" and created["args"] == [], created
+        for key, tail in (("assets_path", "\\data\\flutter_assets"),
+                          ("icu_data_path", "\\data\\icudtl.dat"),
+                          ("aot_library_path", "\\data\\app.so")):
+            assert created[key].endswith("\\bin" + tail), created
+        # The plugins are registered before the channels exist.
+        names = host.flutter_names()
+        channels = [e["name"] for e in host.flutter_events()
+                    if e["event"] == "channel"]
+        assert channels == ["com.tarnwick.app/vpn", "com.tarnwick.app/debug"]
+        assert names.index("channel") > max(
+            i for i, n in enumerate(names) if n == "registrar")
+
+
+@scenario()
+def shown_after_first_frame_and_closed_at_start_height(build, prefix):
+    with Brenvo(build, prefix, commands=SWITCH_TUNNEL_ON) as host:
+        assert host.answer("on")["success"] == 0
+        host.wait_for("window", visible=True)
+        names = host.flutter_names()
+        # Not shown before the first frame was drawn.
+        assert names.index("force_redraw") < names.index("next_frame") < \
+            names.index("window"), names
+        host.send(CLOSE)
+        assert host.wait_exit() == 0
+        assert window_events(host.events()) == [True, False], host.events()
+        names = host.flutter_names()
+        assert names[-2:] == ["window", "engine_shutdown"], names
+        # The view went with the window; the tunnel is switched off, then the
+        # engine told to exit, after the loop.
+        assert host.engine_calls()[-2:] == ["op_tunnel_off", "op_tunnel_exit"], \
+            host.engine_calls()
+        assert host.engine_calls().count("op_tunnel_exit") == 1
+
+
+@scenario()
+def tray_start_stays_hidden_until_a_second_start(build, prefix):
+    with Brenvo(build, prefix, args=["--tray"]) as host:
+        host.send(call("get_status", call_id="status"),
+                  call("OutputDebugString", {"message": "x"}, "debug", DEBUG))
+        # Both channels answer while the window stays hidden, and no frame
+        # was asked for.
+        assert host.answer("status")["success"] is False
+        assert host.answer("debug")["success"] is None
+        assert window_events(host.events()) == []
+        assert "force_redraw" not in host.flutter_names()
+
+        code, own_events = second_start(
+            build, prefix, ["brenvo://connect?id=7", "zwei w\u00f6rter"])
+        # The second start only hands over: no engine, no window of its own.
+        assert code == 0 and own_events == [], (code, own_events)
+        link = host.wait_for("link")
+        assert link["args"] == ["brenvo://connect?id=7", "zwei w\u00f6rter"], link
+        host.wait_for("window", visible=True)
+        assert host.running()
+
+        host.send(CLOSE)
+        assert host.wait_exit() == 0
+
+
+@scenario()
+def tray_switch_must_match_exactly(build, prefix):
+    for args in (["--TRAY"], ["--tray=1"], ["--tray "]):
+        with Brenvo(build, prefix, args=args) as host:
+            host.wait_for("window", visible=True)
+            assert host.flutter_events()[0]["args"] == args
+            host.send(CLOSE)
+            assert host.wait_exit() == 0, args
+
+
+@scenario()
+def close_at_720_logical_pixels_only_hides(build, prefix):
+    with Brenvo(build, prefix) as host:
+        host.wait_for("window", visible=True)
+        host.send(move(720), CLOSE)
+        host.wait_for("window", visible=False)
+        # Still running and answering, window hidden.
+        host.send(call("get_status", call_id="after_hide"))
+        assert host.answer("after_hide")["success"] is False
+        assert host.running()
+        # A second start shows it again.
+        code, _ = second_start(build, prefix)
+        assert code == 0
+        assert window_events(host.events()) == [True, False, True]
+        # One pixel more and closing ends the program.
+        host.send(move(721), CLOSE)
+        assert host.wait_exit() == 0
+        assert host.flutter_names()[-1] == "engine_shutdown"
+
+
+@scenario("host")
+def close_rule_uses_the_scale_of_creation(build, prefix):
+    scale = HOST_PREFIX_DPI / 96
+    with Brenvo(build, prefix) as host:
+        host.wait_for("window", visible=True)
+        # 540 physical pixels are exactly 720 logical ones at this scale.
+        host.send(move(int(720 * scale)), CLOSE)
+        host.wait_for("window", visible=False)
+        host.send(call("get_status", call_id="after_hide"))
+        assert host.answer("after_hide")["success"] is False
+        # 541 physical pixels are 721.33 logical ones.
+        host.send(move(int(720 * scale) + 1), CLOSE)
+        assert host.wait_exit() == 0
+
+
+@scenario("host")
+def end_of_session_shuts_the_tunnel_down(build, prefix):
+    with Brenvo(build, prefix, env={"WINEDEBUG": "-all,+relay"},
+                commands=SWITCH_TUNNEL_ON) as host:
+        assert host.answer("on")["success"] == 0
+        prefix.end_session()
+        assert host.wait_exit() == 0
+        trace = host.stderr_text()
+
+        reasons = relay_calls(trace, "user32.ShutdownBlockReasonCreate")
+        assert [relay_text(args) for args in reasons] == [BLOCK_TEXT_ENGLISH], \
+            reasons
+        assert relay_calls(trace, "user32.ShutdownBlockReasonDestroy")
+        # Off and exit under the block reason. Whether the process then
+        # reaches the end of its loop (exit once more, the tunnel being off)
+        # is up to how soon the session ends it.
+        calls = host.engine_calls()
+        on = calls.index("op_tunnel_on")
+        assert calls[on + 1:] in (
+            ["op_tunnel_off", "op_tunnel_exit"],
+            ["op_tunnel_off", "op_tunnel_exit", "op_tunnel_exit"]), calls
+        assert "engine_shutdown" in host.flutter_names()
+
+        # Both mutexes were created at start and stayed open until the end.
+        mutexes = {relay_text(args): args
+                   for args in relay_calls(trace, "KERNEL32.CreateMutexW")
+                   if 'L"' in args}
+        assert mutexes["vosk.mutex"].split(",")[1] == "00000001", mutexes
+        assert mutexes["Global\\vosk.mutex"].split(",")[1] == "00000000", mutexes
+        ended = relay_index(trace, "Call user32.ShutdownBlockReasonDestroy")
+        for name in ("vosk.mutex", "Global\\vosk.mutex"):
+            created = relay_index(trace, mutexes[name])
+            handle = trace.splitlines()[created + 1].split("retval=")[1].split()[0]
+            assert int(handle, 16) != 0, name
+            # Handle values are reused: only a close after the creation counts.
+            closed = relay_index(trace, f"Call KERNEL32.CloseHandle({handle})",
+                                 created)
+            assert closed == -1 or closed > ended, (name, closed, ended)
+
+
+@scenario("host")
+def block_reason_follows_the_user_locale(build, prefix):
+    for locale, text in (("zh_CN.UTF-8", BLOCK_TEXT_CHINESE),
+                         ("zh_TW.UTF-8", BLOCK_TEXT_CHINESE),
+                         ("ja_JP.UTF-8", BLOCK_TEXT_ENGLISH)):
+        env = {"WINEDEBUG": "-all,+relay", "LC_ALL": locale}
+        with Brenvo(build, prefix, env=env) as host:
+            host.wait_for("ready")
+            prefix.end_session()
+            assert host.wait_exit() == 0
+            reasons = relay_calls(host.stderr_text(),
+                                  "user32.ShutdownBlockReasonCreate")
+            assert [relay_text(args) for args in reasons] == [text], \
+                (locale, reasons)
+            # The engine was never loaded: nothing is called.
+            assert host.engine_calls() == [], host.engine_calls()
+
+
+def set_app_theme(prefix, light):
+    """AppsUseLightTheme of the current user: "0", "1" or None (missing)."""
+    key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize"
+    if light is None:
+        prefix.wine("reg", "delete", key, "/v", "AppsUseLightTheme", "/f")
+    else:
+        prefix.reg("add", key, "/v", "AppsUseLightTheme", "/t", "REG_DWORD",
+                   "/d", light, "/f")
+
+
+@scenario("host")
+def title_bar_follows_the_app_theme(build, prefix):
+    folder = isolated_bin(build, [os.path.join(build, "fixtures", "dwmapi",
+                                               "dwmapi.dll")])
+    try:
+        # The setting, and the dark flag DWM attribute 20 is given.
+        for light, flags in (("0", ["1"]), ("1", ["0"]), (None, [])):
+            set_app_theme(prefix, light)
+            with Brenvo(build, prefix, folder=folder,
+                        env=QUIET_WITH_RECORDING_DWMAPI) as host:
+                host.wait_for("window", visible=True)
+                if light == "0":
+                    # A theme change while running is applied when Windows
+                    # announces it.
+                    set_app_theme(prefix, "1")
+                    host.send(post(WM_DWMCOLORIZATIONCOLORCHANGED))
+                    host.wait_until(lambda: len(host.dwm_lines()) == 2,
+                                    "the second DWM call")
+                    flags = flags + ["0"]
+                host.send(CLOSE)
+                assert host.wait_exit() == 0
+                assert host.dwm_lines() == [("20", "4", f) for f in flags], \
+                    (light, host.dwm_lines())
+    finally:
+        set_app_theme(prefix, None)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+@scenario()
+def hook_consuming_close_keeps_the_window(build, prefix):
+    with Brenvo(build, prefix, env={"BRENVO_ENGINE_CONSUME_CLOSE": "1"}) as host:
+        host.wait_for("window", visible=True)
+        host.send(CLOSE)
+        host.wait_for_engine_event("close_consumed")
+        host.send(call("get_status", call_id="after_close"))
+        assert host.answer("after_close")["success"] is False
+        assert window_events(host.events()) == [True]
+        # WM_DESTROY still tears the window down and ends the program.
+        host.send(post(WM_DESTROY))
+        assert host.wait_exit() == 0
+        assert host.flutter_names()[-1] == "engine_shutdown"
+
+
+@scenario()
+def window_messages_that_keep_it_running(build, prefix):
+    with Brenvo(build, prefix, commands=SWITCH_TUNNEL_ON) as host:
+        host.answer("on")
+        # An end of session that was called off does nothing; a font change
+        # reloads the engine's fonts (posted after it, so handled after it).
+        host.send(post(WM_ENDSESSION, 0), post(WM_FONTCHANGE))
+        host.wait_for_engine_event("reload_fonts")
+        host.send(call("get_status", call_id="status"))
+        assert host.answer("status")["success"] is True
+        assert "op_tunnel_off" not in host.engine_calls()
+        host.send(CLOSE)
+        assert host.wait_exit() == 0
+
+
+@scenario()
+def engine_or_view_failure_exits_with_1(build, prefix):
+    for part in ("engine", "view"):
+        with Brenvo(build, prefix, env={"BRENVO_ENGINE_FAIL": part}) as host:
+            assert host.wait_exit() == 1, part
+            names = host.flutter_names()
+            assert f"{part}_create_failed" in names, names
+            # Nothing past the failure: no plugin, no channel, no window.
+            assert host.plugins() == [] and "channel" not in names, names
+            assert "window" not in names and "registrar" not in names, names
+
+
+@scenario()
+def debug_channel_writes_to_the_debugger_output(build, prefix):
+    with Brenvo(build, prefix, env={"WINEDEBUG": "-all,warn+seh,warn+debugstr"}) as host:
+        host.send(call("OutputDebugString", {"message": "interface line 42"},
+                       "debug", DEBUG), CLOSE)
+        assert host.answer("debug")["success"] is None
+        assert host.wait_exit() == 0
+        lines = [line for line in host.stderr_text().splitlines()
+                 if "OutputDebugString" in line]
+        assert any('"interface line 42"' in line for line in lines), lines
+
+
+@scenario()
+def arguments_reach_the_entry_point_as_utf8(build, prefix):
+    # A lone surrogate cannot be converted: an empty argument in its place.
+    args = ["\\ud800", "w\\u00f6rld", "a\\udc00b", "--tray"]
+    with Brenvo(build, prefix, args=args, launcher=True) as host:
+        host.wait_for("ready")
+        created = host.flutter_events()[0]
+        assert created["args"] == ["", "w\u00f6rld", "", "--tray"], created
+        host.send(CLOSE)
+        assert host.wait_exit() == 0
+
+
+@scenario()
+def answers_around_the_window_going(build, prefix):
+    delays = {"BRENVO_ENGINE_DELAY_op_device_id": "300",
+              "BRENVO_ENGINE_DELAY_op_tunnel_off": "1000",
+              "BRENVO_ENGINE_DELAY_op_tunnel_exit": "1500",
+              "BRENVO_ENGINE_DELAY_op_tunnel_property": "3200"}
+    with Brenvo(build, prefix, env=delays, commands=SWITCH_TUNNEL_ON) as host:
+        on = host.answer("on")
+        # The end of the session keeps the main thread in the engine for
+        # 2.5 s: the device id, ready after 0.3 s, waits in the queue and is
+        # delivered as the window goes; the property, ready after 3.2 s,
+        # comes when the window has gone and is dropped.
+        host.send(call("get_device_id", call_id="queued"),
+                  call("tunnel_property", {"key": "region"}, call_id="late"),
+                  post(WM_ENDSESSION, 1))
+        assert host.wait_exit() == 0
+        queued = host.answer("queued")
+        assert queued["success"] == "demo-device-0001", queued
+        assert queued["ms"] - on["ms"] >= 2400, (on, queued)
+        done = host.wait_for("done")
+        assert done["unanswered"] == ["late"], done
+        # Workers start in any order; the two exits end the record.
+        calls = host.engine_calls()
+        after_on = calls[calls.index("op_tunnel_on") + 1:]
+        assert sorted(after_on[:-2]) == [
+            "op_device_id", "op_tunnel_off", "op_tunnel_property"], calls
+        assert after_on[-2:] == ["op_tunnel_exit", "op_tunnel_exit"], calls
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--only", action="append")
+    parser.add_argument("--list", action="store_true")
+    options = parser.parse_args()
+    if options.list:
+        print(";".join(f"{name}:{prefix}"
+                       for name, (_, prefix) in SCENARIOS.items()))
+        return 0
+    passed = failed = 0
+    prefixes = {}
+    for name, (function, prefix_name) in SCENARIOS.items():
+        if options.only and name not in options.only:
+            continue
+        try:
+            if prefix_name not in prefixes:
+                prefixes[prefix_name] = Prefix(options.build, prefix_name)
+            function(options.build, prefixes[prefix_name])
+            passed += 1
+            print(f"PASS {name}")
+        except Exception:  # a failed scenario must not hide the others
+            failed += 1
+            print(f"FAIL {name}")
+            traceback.print_exc(file=sys.stdout)
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
