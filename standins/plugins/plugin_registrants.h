@@ -1,8 +1,8 @@
 #ifndef STANDINS_PLUGINS_PLUGIN_REGISTRANTS_H_
 #define STANDINS_PLUGINS_PLUGIN_REGISTRANTS_H_
 
-// The registration functions of the Flutter plugins the host registers
-// (spec Part 1.4), and the app-links plugin's SendAppLink (Part 1.2). Each
+// The registration functions of the Flutter plugins the host registers, and
+// the app-links plugin's SendAppLink for a second start. Each
 // plugin is a DLL with an import library of the same target name
 // (app_links_plugin, ...), except the Firebase core plugin, a static library
 // (firebase_core_plugin).

@@ -1,5 +1,5 @@
 // The stand-in engine (flutter_windows.dll) and plugins, against a real
-// top-level window: what the host relies on (spec Part 1.1) and the
+// top-level window: what the host relies on, and the
 // interface driver inside.
 
 #include <windows.h>
