@@ -6,11 +6,14 @@ void NativeMessageLoop::Post(unsigned message) {
   PostTask([this, message] { on_message_(message); });
 }
 
-// Notified under the lock: once the main thread can see the item, the
-// poster no longer touches the loop, so the loop may end right after.
+// Notified after the unlock, so the woken thread does not block on the lock
+// at once. The poster still touches the loop after the item is visible: the
+// loop must outlive every thread that may post to it.
 void NativeMessageLoop::PostTask(std::function<void()> task) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  items_.push_back(std::move(task));
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    items_.push_back(std::move(task));
+  }
   ready_.notify_one();
 }
 

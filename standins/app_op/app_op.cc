@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "standins/app_op/call_log.h"
@@ -75,10 +77,15 @@ APP_OP_EXPORT int32_t op_install_driver() {
 #ifndef APP_OP_OMIT_op_tunnel_property
 APP_OP_EXPORT const char* op_tunnel_property(const char* key) {
   Enter(__func__, {key});
-  // Per thread, since calls from several threads may overlap.
-  thread_local std::string answer;
-  answer = std::string("property:") + (key != nullptr ? key : "");
-  return TextResult(__func__, answer.c_str());
+  // Answers are kept for the life of the library, so a text stays valid
+  // while overlapping calls from other threads come and go. (No
+  // thread_local: its destructors do not mix well with unloading.)
+  static std::mutex mutex;
+  static std::set<std::string> answers;
+  const std::string answer =
+      std::string("property:") + (key != nullptr ? key : "");
+  std::lock_guard<std::mutex> lock(mutex);
+  return TextResult(__func__, answers.insert(answer).first->c_str());
 }
 #endif
 

@@ -52,10 +52,6 @@ class Prefix:
         subprocess.run([WINE_PREFIX, self.path], check=True)
         if name == "host":
             self._configure_once()
-            # One server for the scenario's many Wine starts (refused when
-            # one runs already, which is as good).
-            subprocess.run(["wineserver", "-p10"], env=self.env(),
-                           capture_output=True)
 
     def env(self, extra=None):
         env = dict(os.environ)
