@@ -4,9 +4,8 @@ demo engine: what the interface is answered and what the engine is asked."""
 
 import argparse
 import sys
-import traceback
 
-from harness import DEBUG, call, run, wait, windows_path
+from harness import DEBUG, call, run, run_scenarios, wait, windows_path
 
 SCENARIOS = {}
 
@@ -303,21 +302,9 @@ def main():
         print(";".join(SCENARIOS))
         return 0
     windows = options.windows.lower() in ("1", "true", "on", "yes")
-    passed = failed = 0
-    for name, function in SCENARIOS.items():
-        if options.only and name not in options.only:
-            continue
-        try:
-            function(options.build, windows)
-            passed += 1
-            print(f"PASS {name}")
-        except Exception:  # a failed scenario must not hide the others
-            failed += 1
-            print(f"FAIL {name}")
-            traceback.print_exc(file=sys.stdout)
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0
-
+    names = [n for n in SCENARIOS if not options.only or n in options.only]
+    return run_scenarios(
+        names, lambda name: SCENARIOS[name](options.build, windows))
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -7,9 +7,8 @@ import argparse
 import os
 import shutil
 import sys
-import traceback
 
-from harness import DEBUG, call, wait
+from harness import DEBUG, call, run_scenarios, wait
 from host import (BLOCK_TEXT_CHINESE, BLOCK_TEXT_ENGLISH, HOST_PREFIX_DPI,
                   WM_DESTROY, WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION,
                   WM_FONTCHANGE, Brenvo, Prefix, isolated_bin, relay_calls,
@@ -372,24 +371,16 @@ def main():
         print(";".join(f"{name}:{prefix}"
                        for name, (_, prefix) in SCENARIOS.items()))
         return 0
-    passed = failed = 0
     prefixes = {}
-    for name, (function, prefix_name) in SCENARIOS.items():
-        if options.only and name not in options.only:
-            continue
-        try:
-            if prefix_name not in prefixes:
-                prefixes[prefix_name] = Prefix(options.build, prefix_name)
-            function(options.build, prefixes[prefix_name])
-            passed += 1
-            print(f"PASS {name}")
-        except Exception:  # a failed scenario must not hide the others
-            failed += 1
-            print(f"FAIL {name}")
-            traceback.print_exc(file=sys.stdout)
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0
 
+    def run_one(name):
+        function, prefix_name = SCENARIOS[name]
+        if prefix_name not in prefixes:
+            prefixes[prefix_name] = Prefix(options.build, prefix_name)
+        function(options.build, prefixes[prefix_name])
+
+    names = [n for n in SCENARIOS if not options.only or n in options.only]
+    return run_scenarios(names, run_one)
 
 if __name__ == "__main__":
     sys.exit(main())
