@@ -9,7 +9,8 @@ namespace brenvo {
 
 // A handler's private copy of a call's arguments: the map when the arguments
 // hold one, otherwise an empty map.
-flutter::EncodableMap BuildArgumentMap(const flutter::EncodableValue* arguments);
+flutter::EncodableMap BuildArgumentMap(
+    const flutter::EncodableValue* arguments);
 
 // The string under `key`; the empty string when the key is missing or holds
 // anything but a string. Nothing is trimmed or converted.

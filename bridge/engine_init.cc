@@ -19,8 +19,8 @@ using InitStrings = std::array<std::string, 6>;
 void InitWork(const EngineReply& reply, const InitStrings& s) {
   EngineLibrary& engine = Engine();
   if (const TunnelInitFn init = Entry(engine.tunnel_init)) {
-    init(s[0].c_str(), s[1].c_str(), s[2].c_str(), s[3].c_str(),
-         s[4].c_str(), s[5].c_str());
+    init(s[0].c_str(), s[1].c_str(), s[2].c_str(), s[3].c_str(), s[4].c_str(),
+         s[5].c_str());
   }
   Entry(engine.tunnel_and_proxy_loop)();
   TunnelStateRecord& state = TunnelState();

@@ -11,8 +11,8 @@ namespace brenvo {
 extern "C" {
 using TunnelInitFn = void (*)(const char* app, const char* device_name,
                               const char* device_brand,
-                              const char* device_model,
-                              const char* os_version, const char* data_path);
+                              const char* device_model, const char* os_version,
+                              const char* data_path);
 using IntFn = int32_t (*)();
 using TextQueryFn = const char* (*)(const char* input);
 using TextFn = const char* (*)();

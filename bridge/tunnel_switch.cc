@@ -92,8 +92,7 @@ EngineOutcome TunnelOff() {
   const int32_t current = state.tunnel_state.load();
   if (current < 0) return {"already_tunnel_off", "Already tunnel off"};
   const bool proxy = current > 0 || state.proxy_mode.load();
-  const VoidFn off =
-      Entry(proxy ? Engine().proxy_off : Engine().tunnel_off);
+  const VoidFn off = Entry(proxy ? Engine().proxy_off : Engine().tunnel_off);
   if (off == nullptr) {
     return {kSymbolNotFound, "Failed to lookup tunnel off symbols"};
   }

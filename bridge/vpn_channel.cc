@@ -95,17 +95,15 @@ void GetStatus(EncodableMap&, const EngineReply& r) {
 }
 
 void SetCidrRules(EncodableMap& a, const EngineReply& r) {
-  StartCallWorker(r, [r, arguments = std::move(a)] {
-    SetCidrRulesWork(arguments, r);
-  });
+  StartCallWorker(
+      r, [r, arguments = std::move(a)] { SetCidrRulesWork(arguments, r); });
 }
 
 void IsAutoStartEnabled(EncodableMap& a, const EngineReply& r) {
-  StartCallWorker(
-      r, [r, name = Utf8ToUtf16(GetStringArgument(a, "taskName"))] {
-        IsAutoStartEnabledWork(
-            name, [&r](bool enabled) { ReplySuccess(r, enabled); });
-      });
+  StartCallWorker(r, [r, name = Utf8ToUtf16(GetStringArgument(a, "taskName"))] {
+    IsAutoStartEnabledWork(name,
+                           [&r](bool enabled) { ReplySuccess(r, enabled); });
+  });
 }
 void SetAutoStart(EncodableMap& a, const EngineReply& r) {
   StartCallWorker(r, [r, arguments = std::move(a)] {

@@ -13,8 +13,8 @@ namespace flutter {
 using BinaryReply = std::function<void(const uint8_t* reply, size_t size)>;
 
 // Receives one platform message and its reply callback.
-using BinaryMessageHandler = std::function<void(
-    const uint8_t* message, size_t size, BinaryReply reply)>;
+using BinaryMessageHandler =
+    std::function<void(const uint8_t* message, size_t size, BinaryReply reply)>;
 
 class BinaryMessenger {
  public:

@@ -83,8 +83,8 @@ FLUTTER_API FlutterDesktopViewControllerRef FlutterDesktopViewControllerCreate(
     int width, int height, FlutterDesktopEngineRef engine);
 FLUTTER_API void FlutterDesktopViewControllerDestroy(
     FlutterDesktopViewControllerRef controller);
-FLUTTER_API FlutterDesktopEngineRef
-FlutterDesktopViewControllerGetEngine(FlutterDesktopViewControllerRef controller);
+FLUTTER_API FlutterDesktopEngineRef FlutterDesktopViewControllerGetEngine(
+    FlutterDesktopViewControllerRef controller);
 FLUTTER_API FlutterDesktopViewRef
 FlutterDesktopViewControllerGetView(FlutterDesktopViewControllerRef controller);
 FLUTTER_API void FlutterDesktopViewControllerForceRedraw(
@@ -114,7 +114,8 @@ FLUTTER_API bool FlutterDesktopMessengerIsAvailable(
     FlutterDesktopMessengerRef messenger);
 
 // Plugin registrars.
-FLUTTER_API FlutterDesktopMessengerRef FlutterDesktopPluginRegistrarGetMessenger(
+FLUTTER_API FlutterDesktopMessengerRef
+FlutterDesktopPluginRegistrarGetMessenger(
     FlutterDesktopPluginRegistrarRef registrar);
 FLUTTER_API FlutterDesktopViewRef FlutterDesktopPluginRegistrarGetView(
     FlutterDesktopPluginRegistrarRef registrar);

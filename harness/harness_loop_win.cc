@@ -37,7 +37,8 @@ struct HarnessLoop::Impl {
       return 0;
     }
     if (message == kRunHarnessTasksMessage) {
-      auto* impl = reinterpret_cast<Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+      auto* impl =
+          reinterpret_cast<Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
       if (impl != nullptr) impl->RunTasks();
       return 0;
     }
@@ -52,9 +53,9 @@ HarnessLoop::HarnessLoop() : impl_(std::make_unique<Impl>()) {
   window_class.lpszClassName = kClassName;
   RegisterClassW(&window_class);
   // A message-only window: it receives posted messages and is never shown.
-  impl_->window = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0,
-                                  HWND_MESSAGE, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+  impl_->window =
+      CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                      GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(impl_->window, GWLP_USERDATA,
                     reinterpret_cast<LONG_PTR>(impl_.get()));
   impl_->thread_id = GetCurrentThreadId();

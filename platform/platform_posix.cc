@@ -37,9 +37,7 @@ void* LoadSharedLibrary(const std::string& path, uint32_t* error) {
   return module;
 }
 
-void* FindSymbol(void* module, const char* name) {
-  return dlsym(module, name);
-}
+void* FindSymbol(void* module, const char* name) { return dlsym(module, name); }
 
 void FreeSharedLibrary(void* module) { dlclose(module); }
 

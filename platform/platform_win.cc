@@ -35,7 +35,9 @@ void* FindSymbol(void* module, const char* name) {
       GetProcAddress(static_cast<HMODULE>(module), name));
 }
 
-void FreeSharedLibrary(void* module) { FreeLibrary(static_cast<HMODULE>(module)); }
+void FreeSharedLibrary(void* module) {
+  FreeLibrary(static_cast<HMODULE>(module));
+}
 
 // Read through the wide function with a growing buffer: a fixed buffer
 // silently truncates a long install path, and the ANSI code page cannot

@@ -254,8 +254,7 @@ Answer BridgeTest::Peek(int id) {
 }
 
 Answer BridgeTest::Await(int id) {
-  loop_->RunUntil([&] { return Peek(id).count > 0; },
-                  std::chrono::seconds(30));
+  loop_->RunUntil([&] { return Peek(id).count > 0; }, std::chrono::seconds(30));
   return Peek(id);
 }
 

@@ -25,7 +25,7 @@ struct Answer {
   std::optional<flutter::EncodableValue> value;  // nothing: no value
   std::string code;
   std::string message;
-  int count = 0;      // answers received (more than one is a fault)
+  int count = 0;  // answers received (more than one is a fault)
   bool main_thread = true;
 };
 

@@ -26,7 +26,8 @@ TEST_F(BridgeTest, FirstOnSendsBothModesEvenEmptyAndTheSecondNeither) {
   EXPECT_EQ(Run("on").value, EncodableValue(int32_t{0}));
   EXPECT_EQ(EngineCallNames(),
             (Names{"op_tunnel_option", "op_tunnel_option", "op_tunnel_on"}));
-  EXPECT_EQ(OptionsSent(), (std::vector<Args>{{"TLSMode", ""}, {"DNSMode", ""}}));
+  EXPECT_EQ(OptionsSent(),
+            (std::vector<Args>{{"TLSMode", ""}, {"DNSMode", ""}}));
   EXPECT_EQ(Run("get_status").value, EncodableValue(true));
   EXPECT_EQ(Run("off").kind, Answer::kSuccess);
   EXPECT_EQ(Run("get_status").value, EncodableValue(false));
@@ -39,17 +40,19 @@ TEST_F(BridgeTest, OnSendsEveryCidrPieceUntrimmedInOrder) {
   LoadFakeEngine();
   Run("set_cidr_rules", Map({{"cidrRules", "10.0.0.0/8,, 192.168.0.0/16,"}}));
   Run("on", Map({{"tlsMode", "t"}, {"dnsMode", "d"}}));
-  EXPECT_EQ(OptionsSent(), (std::vector<Args>{{"TLSMode", "t"},
-                                              {"DNSMode", "d"},
-                                              {"CIDRRules", "10.0.0.0/8"},
-                                              {"CIDRRules", " 192.168.0.0/16"}}));
+  EXPECT_EQ(OptionsSent(),
+            (std::vector<Args>{{"TLSMode", "t"},
+                               {"DNSMode", "d"},
+                               {"CIDRRules", "10.0.0.0/8"},
+                               {"CIDRRules", " 192.168.0.0/16"}}));
   Run("off");
   ClearEngineCalls();
   // Rules are sent on every "on", without comparison; changed modes only.
   Run("on", Map({{"tlsMode", "t"}, {"dnsMode", "x"}}));
-  EXPECT_EQ(OptionsSent(), (std::vector<Args>{{"DNSMode", "x"},
-                                              {"CIDRRules", "10.0.0.0/8"},
-                                              {"CIDRRules", " 192.168.0.0/16"}}));
+  EXPECT_EQ(OptionsSent(),
+            (std::vector<Args>{{"DNSMode", "x"},
+                               {"CIDRRules", "10.0.0.0/8"},
+                               {"CIDRRules", " 192.168.0.0/16"}}));
 }
 
 struct ModeCase {
@@ -63,11 +66,20 @@ struct ModeCase {
 TEST_F(BridgeTest, ModeChoiceAndTheMatchingOffEntry) {
   const ModeCase cases[] = {
       {"no useProxy", Map({}), {}, "op_tunnel_on", "op_tunnel_off"},
-      {"useProxy false in words", Map({{"useProxy", "false"}}), {},
-       "op_proxy_on", "op_proxy_off"},
-      {"useProxy as a boolean", Map({{"useProxy", true}}), {}, "op_tunnel_on",
+      {"useProxy false in words",
+       Map({{"useProxy", "false"}}),
+       {},
+       "op_proxy_on",
+       "op_proxy_off"},
+      {"useProxy as a boolean",
+       Map({{"useProxy", true}}),
+       {},
+       "op_tunnel_on",
        "op_tunnel_off"},
-      {"no op_tunnel_on", Map({}), {"op_tunnel_on"}, "op_proxy_on",
+      {"no op_tunnel_on",
+       Map({}),
+       {"op_tunnel_on"},
+       "op_proxy_on",
        "op_proxy_off"},
   };
   for (const ModeCase& c : cases) {
@@ -126,9 +138,9 @@ TEST_F(BridgeTest, HiveSendsChangedOptionsInTableOrder) {
   Run("set_hive", Map({{"ip", "1.2.3.4"}, {"port", "443"}}));
   Run("set_hive", Map({{"ip", "1.2.3.4"}, {"port", "80"}}));
   Run("set_hive", Map({{"ip", "1.2.3.4"}, {"port", "443"}}));
-  EXPECT_EQ(OptionsSent(), (std::vector<Args>{{"HivePort", "443"},
-                                              {"HivePort", "80"},
-                                              {"HivePort", "443"}}));
+  EXPECT_EQ(OptionsSent(),
+            (std::vector<Args>{
+                {"HivePort", "443"}, {"HivePort", "80"}, {"HivePort", "443"}}));
 }
 
 TEST_F(BridgeTest, SingleOptionsAndTheUnsentSingleSpace) {
