@@ -289,6 +289,21 @@ def start_at_logon_methods_answer(build, windows):
              call_id=2), wait()])
     assert s.success(1) is False
     assert s.error(2) == ("invalid_arguments", "Task name or app path is empty")
+    # A real request: Wine's scheduler cannot create the task (it has no
+    # principal setters); off Windows there is no scheduler at all. Either
+    # way it is an error, never a success.
+    task = "BrenvoHarnessTest"
+    request = {"enable": "1", "taskName": task, "appPath": "C:\\B\\Brenvo.exe"}
+    s = run(build, windows, [
+        call("set_auto_start", request, call_id="enable"), wait("enable"),
+        call("is_auto_start_enabled", {"taskName": task}, call_id="enabled"),
+        call("set_auto_start", dict(request, enable="0"), call_id="disable"),
+        wait()])
+    expected = "com_task_create_failed" if windows else "com_task_service_failed"
+    assert s.error("enable")[0] == expected, s.answer("enable")
+    assert s.success("enabled") is False
+    if windows:
+        assert s.success("disable") is None  # no such task: nothing to do
 
 
 def main():

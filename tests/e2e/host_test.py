@@ -321,6 +321,27 @@ def debug_channel_writes_to_the_debugger_output(build, prefix):
 
 
 @scenario()
+def start_at_logon_failures_are_errors(build, prefix):
+    # Wine's scheduler connects but cannot set a principal: switching start
+    # at logon on must fail as an error, never as a success.
+    task = f"BrenvoHostTest{os.getpid()}"
+    with Brenvo(build, prefix) as host:
+        host.send(call("set_auto_start", {"enable": "1", "taskName": task,
+                                          "appPath": "C:\\Brenvo\\Brenvo.exe"},
+                       "enable"))
+        error = host.answer("enable").get("error")
+        assert error is not None and error["code"].startswith("com_task_"), error
+        host.send(call("is_auto_start_enabled", {"taskName": task}, "enabled"))
+        assert host.answer("enabled")["success"] is False
+        host.send(call("set_auto_start", {"enable": "0", "taskName": task,
+                                          "appPath": "C:\\Brenvo\\Brenvo.exe"},
+                       "disable"))
+        assert host.answer("disable")["success"] is None
+        host.send(CLOSE)
+        assert host.wait_exit() == 0
+
+
+@scenario()
 def arguments_reach_the_entry_point_as_utf8(build, prefix):
     # A lone surrogate cannot be converted: an empty argument in its place.
     args = ["\\ud800", "w\\u00f6rld", "a\\udc00b", "--tray"]
