@@ -205,10 +205,14 @@ class Brenvo:
 
     def wait_exit(self, timeout=EXIT_TIMEOUT):
         try:
-            return self.process.wait(timeout=timeout)
+            code = self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             self.process.kill()
             raise AssertionError(f"still running: {self.events()}")
+        # However the session went, no call may have been answered twice.
+        duplicates = [e for e in self.events() if e["event"] == "duplicate"]
+        assert not duplicates, f"answered twice: {duplicates}"
+        return code
 
     def running(self):
         return self.process.poll() is None
