@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "bench/bare_thread.h"
 #include "bench/bench_host.h"
 #include "bench/report.h"
 #include "bridge/engine_library.h"
@@ -41,11 +42,7 @@ double TimeWorkerRow(BenchHost& host, const flutter::MethodCall& call) {
 }
 
 double TimeBareThread() {
-  std::atomic<bool> done{false};
-  const Clock::time_point start = Clock::now();
-  std::thread([&done] { done.store(true); }).detach();
-  const double took = NanosecondsBetween(start, Clock::now());
-  while (!done.load()) std::this_thread::yield();
+  const double took = brenvo_bench::TimeBareThreadStart();
   LetThreadsExit();
   return took;
 }

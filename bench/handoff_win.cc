@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "bench/answer_slot.h"
+#include "bench/bare_thread.h"
 #include "bench/helper_thread.h"
 #include "bench/samples.h"
 #include "bridge/engine_reply.h"
@@ -155,14 +156,7 @@ double TimeHandler(const std::string& method, bool worker) {
   return took;
 }
 
-double TimeBareThread() {
-  std::atomic<bool> done{false};
-  const Clock::time_point start = Clock::now();
-  std::thread([&done] { done.store(true); }).detach();
-  const double took = NanosecondsBetween(start, Clock::now());
-  while (!done.load()) std::this_thread::yield();
-  return took;
-}
+double TimeBareThread() { return brenvo_bench::TimeBareThreadStart(); }
 
 void LetThreadsExit() { Sleep(1); }
 
