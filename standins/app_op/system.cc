@@ -13,6 +13,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/platform.h"
+
 namespace app_op {
 
 #if defined(_WIN32)
@@ -24,16 +26,6 @@ struct HandleCloser {
 };
 using UniqueHandle =
     std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
-
-std::wstring Utf8ToWide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int size = MultiByteToWideChar(
-      CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                      &wide[0], size);
-  return wide;
-}
 
 std::string WideToUtf8(const std::wstring& wide) {
   if (wide.empty()) return std::string();
@@ -49,7 +41,7 @@ std::string WideToUtf8(const std::wstring& wide) {
 }  // namespace
 
 std::optional<std::string> ReadEnv(const std::string& name) {
-  const std::wstring wide_name = Utf8ToWide(name);
+  const std::wstring wide_name = platform::Utf8ToUtf16(name);
   std::wstring value;
   // The value may change between the size query and the read; retry until
   // it fits.
@@ -69,13 +61,13 @@ std::optional<std::string> ReadEnv(const std::string& name) {
 }
 
 void ClearEnv(const std::string& name) {
-  SetEnvironmentVariableW(Utf8ToWide(name).c_str(), nullptr);
+  SetEnvironmentVariableW(platform::Utf8ToUtf16(name).c_str(), nullptr);
 }
 
 bool AppendToFile(const std::string& utf8_path, const std::string& bytes) {
   // Append-only access makes every write land at the current end of file.
   UniqueHandle file(
-      CreateFileW(Utf8ToWide(utf8_path).c_str(), FILE_APPEND_DATA,
+      CreateFileW(platform::Utf8ToUtf16(utf8_path).c_str(), FILE_APPEND_DATA,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {

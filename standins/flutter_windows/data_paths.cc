@@ -2,14 +2,11 @@
 
 #include <windows.h>
 
-#include <vector>
-
+#include "platform/platform.h"
 #include "standins/common/environment.h"
 
 namespace standin_engine {
 namespace {
-
-constexpr DWORD kMaxPathUnits = 32768;
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
@@ -22,20 +19,13 @@ bool IsRelative(const std::wstring& path) {
 }  // namespace
 
 std::optional<std::wstring> ExecutableFolder() {
-  std::vector<wchar_t> buffer(MAX_PATH);
-  for (;;) {
-    const DWORD size = static_cast<DWORD>(buffer.size());
-    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), size);
-    if (length == 0) return std::nullopt;
-    if (length < size) {
-      std::wstring path(buffer.data(), length);
-      size_t slash = path.find_last_of(L"\\/");
-      if (slash == std::wstring::npos) return std::nullopt;
-      return path.substr(0, slash);
-    }
-    if (size >= kMaxPathUnits) return std::nullopt;
-    buffer.resize(static_cast<size_t>(size) * 2);
-  }
+  // The host's own reading of its path: whole or not at all.
+  const std::optional<std::string> path = platform::ExecutablePath();
+  if (!path) return std::nullopt;
+  const std::wstring wide = platform::Utf8ToUtf16(*path);
+  const size_t slash = wide.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return std::nullopt;
+  return wide.substr(0, slash);
 }
 
 std::wstring ResolveDataPath(const std::wstring& folder, const wchar_t* path) {
