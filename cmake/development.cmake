@@ -1,0 +1,35 @@
+# Development builds: the interface driver, the bridge harness, the demo
+# tunnel engine, the tests, benchmarks and fuzzers.
+
+# nlohmann-json is header-only. A cross build must not see the host's
+# /usr/include, so it gets a folder holding just that header tree.
+find_path(NLOHMANN_JSON_DIR nlohmann/json.hpp
+          PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+if(CMAKE_CROSSCOMPILING)
+  set(_json_dir ${CMAKE_BINARY_DIR}/json-include)
+  file(MAKE_DIRECTORY ${_json_dir})
+  file(CREATE_LINK ${NLOHMANN_JSON_DIR}/nlohmann ${_json_dir}/nlohmann SYMBOLIC)
+  set(NLOHMANN_JSON_DIR ${_json_dir})
+endif()
+add_library(nlohmann_json INTERFACE)
+target_include_directories(nlohmann_json SYSTEM INTERFACE ${NLOHMANN_JSON_DIR})
+
+# Every development program and library lands in one folder, as they sit
+# beside each other in an installation.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+enable_testing()
+
+add_subdirectory(driver)
+add_subdirectory(harness)
+add_subdirectory(standins)
+add_subdirectory(tests)
+if(BRENVO_FUZZERS)
+  add_subdirectory(fuzz)
+endif()
+# The Windows hand-off timer is a plain program, built with every Windows
+# build so that it keeps compiling; the native benchmarks need the option.
+if(BRENVO_BENCHMARKS OR WIN32)
+  add_subdirectory(bench)
+endif()
