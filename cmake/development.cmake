@@ -33,3 +33,13 @@ endif()
 if(BRENVO_BENCHMARKS OR WIN32)
   add_subdirectory(bench)
 endif()
+
+if(WIN32)
+  # The repository built as the Flutter tool builds the app, from a copy.
+  find_program(PYTHON3 python3 REQUIRED)
+  add_test(NAME flutter_tool.build_install_and_run
+    COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/flutter_tool_test.py
+            --build ${CMAKE_BINARY_DIR})
+  set_tests_properties(flutter_tool.build_install_and_run PROPERTIES
+    TIMEOUT 900)
+endif()

@@ -34,6 +34,9 @@ RELAY_INCLUDE = ";".join([
 # 72 DPI: a scale of 0.75, so that heights in logical pixels are fractions.
 HOST_PREFIX_DPI = 72
 
+# Where the install step lays out Brenvo.exe with everything it loads.
+BUNDLE = "runner"
+
 EVENT_TIMEOUT = 30
 EXIT_TIMEOUT = 60
 
@@ -109,7 +112,7 @@ class Brenvo:
         self.build = os.path.abspath(build)
         self.prefix = prefix
         self.dir = tempfile.mkdtemp(prefix="brenvo-host-")
-        folder = folder or os.path.join(self.build, "bin")
+        folder = folder or os.path.join(self.build, BUNDLE)
         self.exe = os.path.join(folder, "Brenvo.exe")
         self.paths = {name: os.path.join(self.dir, name) for name in (
             "commands", "transcript", "flutter.log", "engine.log", "plugins.log",
@@ -258,7 +261,7 @@ def second_start(build, prefix, args=(), env=None):
         log = os.path.join(folder, "flutter.log")
         run_env = {"BRENVO_FLUTTER_LOG": log}
         run_env.update(env or {})
-        done = prefix.wine(os.path.join(os.path.abspath(build), "bin", "Brenvo.exe"),
+        done = prefix.wine(os.path.join(os.path.abspath(build), BUNDLE, "Brenvo.exe"),
                            *args, env=run_env)
         return done.returncode, read_json_lines(log)
     finally:
@@ -266,9 +269,9 @@ def second_start(build, prefix, args=(), env=None):
 
 
 def isolated_bin(build, extra_files=()):
-    """A copy of the build's program folder, with `extra_files` added."""
+    """A copy of the installed bundle, with `extra_files` added."""
     folder = tempfile.mkdtemp(prefix="brenvo-bin-")
-    shutil.copytree(os.path.join(build, "bin"), folder, dirs_exist_ok=True)
+    shutil.copytree(os.path.join(build, BUNDLE), folder, dirs_exist_ok=True)
     for path in extra_files:
         shutil.copy2(path, folder)
     return folder

@@ -9,7 +9,7 @@ import shutil
 import sys
 
 from harness import DEBUG, call, run_scenarios, wait
-from host import (BLOCK_TEXT_CHINESE, BLOCK_TEXT_ENGLISH, HOST_PREFIX_DPI,
+from host import (BLOCK_TEXT_CHINESE, BLOCK_TEXT_ENGLISH, BUNDLE, HOST_PREFIX_DPI,
                   WM_DESTROY, WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION,
                   WM_FONTCHANGE, Brenvo, Prefix, isolated_bin, relay_calls,
                   relay_index, relay_text, second_start)
@@ -69,7 +69,7 @@ def start_registers_plugins_in_table_order(build, prefix):
         for key, tail in (("assets_path", "\\data\\flutter_assets"),
                           ("icu_data_path", "\\data\\icudtl.dat"),
                           ("aot_library_path", "\\data\\app.so")):
-            assert created[key].endswith("\\bin" + tail), created
+            assert created[key].endswith("\\" + BUNDLE + tail), created
         # The plugins are registered before the channels exist.
         names = host.flutter_names()
         channels = [e["name"] for e in host.flutter_events()
