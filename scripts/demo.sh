@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The main job: builds Brenvo.exe with the stand-in Flutter engine, plugins
-# and demo tunnel engine, and runs a demo session under Wine. The interface
-# driver inside the stand-in engine plays scripts/demo-session.jsonl, then
-# closes the window. Prints what the interface was answered (the transcript)
+# The main job: builds and installs Brenvo.exe with the stand-in Flutter
+# engine, plugins and demo tunnel engine, and runs a demo session of the
+# installed bundle under Wine. The interface driver inside the stand-in
+# engine plays scripts/demo-session.jsonl, then closes the window. Prints what the interface was answered (the transcript)
 # and what the demo engine was asked (its record), and exits with Brenvo's
 # exit code.
 #
@@ -22,7 +22,10 @@ esac
 cd "$repo"
 bash scripts/setup.sh
 cmake --preset mingw >/dev/null
-cmake --build build/windows -j2 --target Brenvo >/dev/null
+# The bundle users get: Brenvo.exe with the engine, plugins, data and the
+# (demo) tunnel engine beside it.
+cmake --build build/windows -j2 --target Brenvo app-op >/dev/null
+cmake --install build/windows >/dev/null
 
 build="$repo/build/windows"
 work=$(mktemp -d)
@@ -77,7 +80,7 @@ wait_for() {
   return 1
 }
 
-scripts/wine-run "$build/bin/Brenvo.exe" &
+scripts/wine-run "$build/runner/Brenvo.exe" &
 pid=$!
 grep -v '^#' scripts/demo-session.jsonl >&3
 if wait_for '"event":"answer","id":"debug"' && [ -n "$screenshot" ]; then

@@ -41,7 +41,7 @@ build_ok() {
   if ! cmake --preset "$preset" >/dev/null; then
     failed=$((failed + 1)); status=1; return 1
   fi
-  if ! cmake --build "build/${2}" -j2 >"build/${2}.log" 2>&1; then
+  if ! cmake --build "build/${2}" -j2 ${3:+--target "$3"} >"build/${2}.log" 2>&1; then
     grep -E 'error|FAILED' "build/${2}.log" | head -n 40
     failed=$((failed + 1)); status=1; return 1
   fi
@@ -52,7 +52,8 @@ if build_ok native native; then run_ctest build/native; fi
 # The slow load time-out is shown by the plain builds only.
 if build_ok native-asan native-asan; then run_ctest build/native-asan -E load_timeout; fi
 if build_ok native-tsan native-tsan; then run_ctest build/native-tsan -E load_timeout; fi
-if build_ok mingw windows; then
+# The Windows build is installed: the host sessions run the bundle.
+if build_ok mingw windows install; then
   prefix="$repo/build/windows/wineprefix"
   scripts/wine-prefix "$prefix"
   # One Wine server for the whole run makes each program start in ~0.2 s.
