@@ -1,4 +1,4 @@
-#include "standins/flutter_windows/data_paths.h"
+#include "standins/flutter_sdk/engine/data_paths.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
-#ifndef STANDINS_FLUTTER_WINDOWS_DATA_PATHS_H_
-#define STANDINS_FLUTTER_WINDOWS_DATA_PATHS_H_
+#ifndef STANDINS_FLUTTER_SDK_ENGINE_DATA_PATHS_H_
+#define STANDINS_FLUTTER_SDK_ENGINE_DATA_PATHS_H_
 
 #include <optional>
 #include <string>
@@ -15,4 +15,4 @@ bool IsFolder(const std::wstring& path);
 
 }  // namespace standin_engine
 
-#endif  // STANDINS_FLUTTER_WINDOWS_DATA_PATHS_H_
+#endif  // STANDINS_FLUTTER_SDK_ENGINE_DATA_PATHS_H_

@@ -1,4 +1,4 @@
-#include "standins/flutter_windows/driver_session.h"
+#include "standins/flutter_sdk/engine/driver_session.h"
 
 #include <iostream>
 #include <optional>
@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "standins/common/environment.h"
-#include "standins/flutter_windows/engine_log.h"
-#include "standins/flutter_windows/internal.h"
+#include "standins/flutter_sdk/engine/engine_log.h"
+#include "standins/flutter_sdk/engine/internal.h"
 
 namespace standin_engine {
 namespace {

@@ -1,6 +1,7 @@
-#ifndef STANDINS_FLUTTER_WINDOWS_DRIVER_SESSION_H_
-#define STANDINS_FLUTTER_WINDOWS_DRIVER_SESSION_H_
+#ifndef STANDINS_FLUTTER_SDK_ENGINE_DRIVER_SESSION_H_
+#define STANDINS_FLUTTER_SDK_ENGINE_DRIVER_SESSION_H_
 
+#include <flutter_windows.h>
 #include <windows.h>
 
 #include <deque>
@@ -13,9 +14,8 @@
 #include <vector>
 
 #include "driver/interface_driver.h"
-#include "flutter/flutter_windows_api.h"
-#include "standins/flutter_windows/driver_streams.h"
-#include "standins/flutter_windows/mailbox.h"
+#include "standins/flutter_sdk/engine/driver_streams.h"
+#include "standins/flutter_sdk/engine/mailbox.h"
 
 namespace standin_engine {
 
@@ -85,4 +85,4 @@ class DriverSession : public driver::Host,
 
 }  // namespace standin_engine
 
-#endif  // STANDINS_FLUTTER_WINDOWS_DRIVER_SESSION_H_
+#endif  // STANDINS_FLUTTER_SDK_ENGINE_DRIVER_SESSION_H_

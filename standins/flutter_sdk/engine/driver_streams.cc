@@ -1,4 +1,4 @@
-#include "standins/flutter_windows/driver_streams.h"
+#include "standins/flutter_sdk/engine/driver_streams.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
-#ifndef STANDINS_FLUTTER_WINDOWS_DRIVER_STREAMS_H_
-#define STANDINS_FLUTTER_WINDOWS_DRIVER_STREAMS_H_
+#ifndef STANDINS_FLUTTER_SDK_ENGINE_DRIVER_STREAMS_H_
+#define STANDINS_FLUTTER_SDK_ENGINE_DRIVER_STREAMS_H_
 
 #include <windows.h>
 
@@ -54,4 +54,4 @@ class TranscriptBuffer : public std::streambuf {
 
 }  // namespace standin_engine
 
-#endif  // STANDINS_FLUTTER_WINDOWS_DRIVER_STREAMS_H_
+#endif  // STANDINS_FLUTTER_SDK_ENGINE_DRIVER_STREAMS_H_

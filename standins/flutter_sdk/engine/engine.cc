@@ -1,14 +1,14 @@
-// The engine: creation from the project's data paths, registrars, the
-// messenger, the next-frame callback and font reloads.
+// The engine: creation from the project's data paths, running, shutdown,
+// registrars, the messenger, the next-frame callback and font reloads.
 
 #include <iostream>
 #include <optional>
 #include <utility>
 
 #include "standins/common/environment.h"
-#include "standins/flutter_windows/data_paths.h"
-#include "standins/flutter_windows/engine_log.h"
-#include "standins/flutter_windows/internal.h"
+#include "standins/flutter_sdk/engine/data_paths.h"
+#include "standins/flutter_sdk/engine/engine_log.h"
+#include "standins/flutter_sdk/engine/internal.h"
 
 using standin_engine::Event;
 using standin_engine::LogEvent;
@@ -24,8 +24,34 @@ FlutterDesktopEngineRef Refuse(const std::string& reason) {
   return nullptr;
 }
 
+bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
+
 }  // namespace
 
+namespace standin_engine {
+
+void ShutDownEngine(FlutterDesktopEngineRef engine) {
+  // Tasks still queued are cancelled while everything they may touch lives;
+  // then the plugins go, while their messenger still reaches the engine.
+  engine->tasks->Close();
+  RunDestructionHandlers(engine);
+  FlutterDesktopMessengerRef messenger = engine->messenger;
+  std::map<uint64_t, FlutterDesktopEngine::Pending> dropped;
+  {
+    std::lock_guard<std::recursive_mutex> lock(messenger->mutex);
+    messenger->engine = nullptr;
+    dropped.swap(engine->pending);
+  }
+  dropped.clear();  // outside the lock: a reply may be anything
+  CloseTaskWindow(engine);
+  FlutterDesktopMessengerRelease(messenger);
+  delete engine;
+}
+
+}  // namespace standin_engine
+
+// The properties struct has no size field: only the fields declared here
+// are read, so a caller built with a newer, larger struct is served too.
 FlutterDesktopEngineRef FlutterDesktopEngineCreate(
     const FlutterDesktopEngineProperties* properties) {
   if (standins::EnvironmentEquals(L"BRENVO_ENGINE_FAIL", L"engine")) {
@@ -50,6 +76,9 @@ FlutterDesktopEngineRef FlutterDesktopEngineCreate(
   if (!standin_engine::IsFolder(engine->assets_path)) {
     return Refuse("no assets folder " + standins::ToUtf8(engine->assets_path));
   }
+  if (!IsEmpty(properties->dart_entrypoint)) {
+    engine->entrypoint = properties->dart_entrypoint;
+  }
 
   std::vector<std::string> args;
   for (int i = 0; i < properties->dart_entrypoint_argc; ++i) {
@@ -59,6 +88,9 @@ FlutterDesktopEngineRef FlutterDesktopEngineCreate(
     args.push_back(arg != nullptr ? arg : "");
   }
   engine->main_thread = GetCurrentThreadId();
+  if (!standin_engine::OpenTaskWindow(engine.get())) {
+    return Refuse("no task window");
+  }
   engine->messenger = new FlutterDesktopMessenger();
   engine->messenger->engine = engine.get();
 
@@ -66,8 +98,7 @@ FlutterDesktopEngineRef FlutterDesktopEngineCreate(
   event["assets_path"] = standins::ToUtf8(engine->assets_path);
   event["icu_data_path"] = standins::ToUtf8(engine->icu_data_path);
   event["aot_library_path"] = standins::ToUtf8(engine->aot_library_path);
-  event["entrypoint"] =
-      properties->dart_entrypoint != nullptr ? properties->dart_entrypoint : "";
+  event["entrypoint"] = engine->entrypoint;
   event["args"] = args;
   LogEvent(event);
   return engine.release();
@@ -80,6 +111,30 @@ bool FlutterDesktopEngineDestroy(FlutterDesktopEngineRef engine) {
   LogEvent("engine_destroy");
   standin_engine::ShutDownEngine(engine);
   return true;
+}
+
+bool FlutterDesktopEngineRun(FlutterDesktopEngineRef engine,
+                             const char* entry_point) {
+  if (engine == nullptr || engine->running) return false;
+  // The entry point named here may only repeat the properties' one.
+  if (!IsEmpty(entry_point)) {
+    if (!engine->entrypoint.empty() && engine->entrypoint != entry_point) {
+      return false;
+    }
+    engine->entrypoint = entry_point;
+  }
+  engine->running = true;
+  return true;
+}
+
+uint64_t FlutterDesktopEngineProcessMessages(FlutterDesktopEngineRef engine) {
+  // The engine's work arrives through the host's message dispatch.
+  (void)engine;
+  return 0;
+}
+
+void FlutterDesktopEngineReloadSystemFonts(FlutterDesktopEngineRef engine) {
+  if (engine != nullptr) LogEvent("reload_fonts");
 }
 
 FlutterDesktopPluginRegistrarRef FlutterDesktopEngineGetPluginRegistrar(
@@ -102,27 +157,31 @@ FlutterDesktopMessengerRef FlutterDesktopEngineGetMessenger(
   return engine != nullptr ? engine->messenger : nullptr;
 }
 
-void FlutterDesktopEngineSetNextFrameCallback(
-    FlutterDesktopEngineRef engine, FlutterDesktopOnNextFrame callback,
-    void* user_data) {
+FlutterDesktopTextureRegistrarRef FlutterDesktopEngineGetTextureRegistrar(
+    FlutterDesktopEngineRef engine) {
+  return engine != nullptr ? &engine->texture_registrar : nullptr;
+}
+
+void FlutterDesktopEngineSetNextFrameCallback(FlutterDesktopEngineRef engine,
+                                              VoidCallback callback,
+                                              void* user_data) {
   if (engine == nullptr) return;
   engine->next_frame = callback;
   engine->next_frame_data = user_data;
 }
 
-void FlutterDesktopEngineReloadSystemFonts(FlutterDesktopEngineRef engine) {
-  if (engine != nullptr) LogEvent("reload_fonts");
+bool FlutterDesktopEngineGetGraphicsAdapter(FlutterDesktopEngineRef engine,
+                                            IDXGIAdapter** adapter_out) {
+  // Nothing is rendered on a GPU here.
+  (void)engine;
+  if (adapter_out != nullptr) *adapter_out = nullptr;
+  return false;
 }
 
-FlutterDesktopMessengerRef FlutterDesktopPluginRegistrarGetMessenger(
-    FlutterDesktopPluginRegistrarRef registrar) {
-  return registrar != nullptr ? registrar->engine->messenger : nullptr;
-}
-
-FlutterDesktopViewRef FlutterDesktopPluginRegistrarGetView(
-    FlutterDesktopPluginRegistrarRef registrar) {
-  if (registrar == nullptr || registrar->engine->controller == nullptr) {
-    return nullptr;
-  }
-  return &registrar->engine->controller->view;
+bool FlutterDesktopEngineProcessExternalWindowMessage(
+    FlutterDesktopEngineRef engine, HWND hwnd, UINT msg, WPARAM wparam,
+    LPARAM lparam, LRESULT* result) {
+  // No application lifecycle is tracked, so no such message is consumed.
+  (void)engine, (void)hwnd, (void)msg, (void)wparam, (void)lparam, (void)result;
+  return false;
 }

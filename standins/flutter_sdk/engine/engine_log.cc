@@ -1,4 +1,4 @@
-#include "standins/flutter_windows/engine_log.h"
+#include "standins/flutter_sdk/engine/engine_log.h"
 
 #include "standins/common/record_line.h"
 

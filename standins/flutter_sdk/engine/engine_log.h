@@ -1,5 +1,5 @@
-#ifndef STANDINS_FLUTTER_WINDOWS_ENGINE_LOG_H_
-#define STANDINS_FLUTTER_WINDOWS_ENGINE_LOG_H_
+#ifndef STANDINS_FLUTTER_SDK_ENGINE_ENGINE_LOG_H_
+#define STANDINS_FLUTTER_SDK_ENGINE_ENGINE_LOG_H_
 
 #include <nlohmann/json.hpp>
 
@@ -15,4 +15,4 @@ nlohmann::ordered_json Event(const char* name);
 
 }  // namespace standin_engine
 
-#endif  // STANDINS_FLUTTER_WINDOWS_ENGINE_LOG_H_
+#endif  // STANDINS_FLUTTER_SDK_ENGINE_ENGINE_LOG_H_

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "standins/common/environment.h"
-#include "standins/flutter_windows/engine_log.h"
-#include "standins/flutter_windows/internal.h"
+#include "standins/flutter_sdk/engine/engine_log.h"
+#include "standins/flutter_sdk/engine/internal.h"
 
 namespace standin_engine {
 namespace {
@@ -81,7 +81,7 @@ void RenderFrameToMemory(FlutterDesktopViewControllerRef controller) {
 }
 
 void RunNextFrameCallback(FlutterDesktopEngineRef engine) {
-  FlutterDesktopOnNextFrame callback = engine->next_frame;
+  VoidCallback callback = engine->next_frame;
   void* user_data = engine->next_frame_data;
   if (callback == nullptr) return;
   engine->next_frame = nullptr;  // one-shot

@@ -1,8 +1,9 @@
-#ifndef STANDINS_FLUTTER_WINDOWS_INTERNAL_H_
-#define STANDINS_FLUTTER_WINDOWS_INTERNAL_H_
+#ifndef STANDINS_FLUTTER_SDK_ENGINE_INTERNAL_H_
+#define STANDINS_FLUTTER_SDK_ENGINE_INTERNAL_H_
 
-// The stand-in engine's objects behind the handles of flutter_windows_api.h.
+// The stand-in engine's objects behind the handles of the engine's C API.
 
+#include <flutter_windows.h>
 #include <windows.h>
 
 #include <atomic>
@@ -14,20 +15,30 @@
 #include <vector>
 
 #include "driver/interface_driver.h"
-#include "flutter/flutter_windows_api.h"
-#include "standins/flutter_windows/driver_session.h"
-#include "standins/flutter_windows/mailbox.h"
+#include "standins/flutter_sdk/engine/driver_session.h"
+#include "standins/flutter_sdk/engine/mailbox.h"
 
 // Reference-counted; outlives the engine while the host holds a reference.
 struct FlutterDesktopMessenger {
   std::atomic<int> references{1};  // the engine's own
-  std::mutex mutex;
+  // Guards `engine` and the engine's pending answers. Also the lock of
+  // FlutterDesktopMessengerLock: recursive, since its holder goes on to call
+  // the functions that take it.
+  std::recursive_mutex mutex;
   FlutterDesktopEngineRef engine = nullptr;  // null once the engine is gone
+};
+
+// Textures are only kept: nothing is drawn from them.
+struct FlutterDesktopTextureRegistrar {
+  std::mutex mutex;
+  std::map<int64_t, FlutterDesktopTextureInfo> textures;
+  int64_t next_id = 1;
 };
 
 struct FlutterDesktopPluginRegistrar {
   FlutterDesktopEngineRef engine;
   std::string name;
+  FlutterDesktopOnPluginRegistrarDestroyed destruction_handler = nullptr;
 };
 
 struct FlutterDesktopView {
@@ -38,10 +49,18 @@ struct FlutterDesktopEngine {
   std::wstring assets_path;
   std::wstring icu_data_path;
   std::wstring aot_library_path;
-  // The thread that answers belong on: the creator of the view controller.
+  std::string entrypoint;  // from the properties; empty: "main"
+  bool running = false;
+  // The platform thread: the creator of the engine, then of its view
+  // controller. Answers belong on it.
   std::atomic<DWORD> main_thread{0};
   FlutterDesktopMessengerRef messenger = nullptr;
   FlutterDesktopViewControllerRef controller = nullptr;
+  FlutterDesktopTextureRegistrar texture_registrar;
+
+  // Platform-thread tasks, run by a message-only window of the main thread.
+  HWND task_window = nullptr;
+  std::shared_ptr<standin_engine::Mailbox> tasks;
 
   // Main thread only.
   struct Channel {
@@ -51,7 +70,13 @@ struct FlutterDesktopEngine {
   std::map<std::string, Channel> channels;
   std::map<std::string, std::unique_ptr<FlutterDesktopPluginRegistrar>>
       registrars;
-  FlutterDesktopOnNextFrame next_frame = nullptr;
+  struct WindowProcDelegate {
+    FlutterDesktopPluginRegistrarRef registrar;
+    FlutterDesktopWindowProcCallback callback;
+    void* user_data;
+  };
+  std::vector<WindowProcDelegate> window_proc_delegates;  // in order added
+  VoidCallback next_frame = nullptr;
   void* next_frame_data = nullptr;
 
   // Messages handed to a callback, by response handle; guarded by the
@@ -78,13 +103,22 @@ struct FlutterDesktopViewController {
 
 namespace standin_engine {
 
+// This library's module, for its window classes.
+HINSTANCE ThisModule();
+
 // Main thread: hands one message to its channel's callback, or answers it
 // empty at once when the channel has none.
 void DeliverMessage(FlutterDesktopEngineRef engine, const std::string& channel,
                     std::vector<uint8_t> message, driver::ReplyBytes reply);
-// Detaches the messenger (now unavailable), drops the unanswered calls and
-// frees the engine.
+// Platform thread: cancels the queued tasks, lets the plugins go (their
+// registrars' destruction handlers), detaches the messenger (now
+// unavailable), drops the unanswered calls and frees the engine.
 void ShutDownEngine(FlutterDesktopEngineRef engine);
+// Calls each registrar's destruction handler once.
+void RunDestructionHandlers(FlutterDesktopEngineRef engine);
+// Main thread: the message-only window that runs the engine's tasks.
+bool OpenTaskWindow(FlutterDesktopEngineRef engine);
+void CloseTaskWindow(FlutterDesktopEngineRef engine);
 // Main thread: the view's frame, drawn into memory.
 void RenderFrameToMemory(FlutterDesktopViewControllerRef controller);
 // Main thread: paints the view's frame onto `dc`.
@@ -95,4 +129,4 @@ void RunNextFrameCallback(FlutterDesktopEngineRef engine);
 
 }  // namespace standin_engine
 
-#endif  // STANDINS_FLUTTER_WINDOWS_INTERNAL_H_
+#endif  // STANDINS_FLUTTER_SDK_ENGINE_INTERNAL_H_

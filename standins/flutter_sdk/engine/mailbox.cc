@@ -1,45 +1,46 @@
-#include "standins/flutter_windows/mailbox.h"
-
-#include <utility>
+#include "standins/flutter_sdk/engine/mailbox.h"
 
 namespace standin_engine {
 
-bool Mailbox::Post(Task task) {
+bool Mailbox::Post(Task task, Cancel cancel) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (view_ == nullptr) return false;
-  tasks_.push_back(std::move(task));
-  PostMessageW(view_, kRunTasksMessage, 0, 0);
+  if (window_ == nullptr) return false;
+  entries_.push_back({std::move(task), std::move(cancel)});
+  PostMessageW(window_, kRunTasksMessage, 0, 0);
   return true;
 }
 
 void Mailbox::Wake(UINT message) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (view_ != nullptr) PostMessageW(view_, message, 0, 0);
+  if (window_ != nullptr) PostMessageW(window_, message, 0, 0);
 }
 
 void Mailbox::RunTasks() {
   for (;;) {
     Task task;
-    HWND view;
+    HWND window;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (view_ == nullptr || tasks_.empty()) return;
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
-      view = view_;
+      if (window_ == nullptr || entries_.empty()) return;
+      task = std::move(entries_.front().task);
+      entries_.pop_front();
+      window = window_;
     }
-    task(view);
+    task(window);
   }
 }
 
 void Mailbox::Close() {
-  std::deque<Task> dropped;
+  std::deque<Entry> dropped;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    view_ = nullptr;
-    dropped.swap(tasks_);
+    window_ = nullptr;
+    dropped.swap(entries_);
   }
-  // Destroyed outside the lock: a task's captures may be anything.
+  // Outside the lock: a cancel may be anything, even a Post (refused now).
+  for (Entry& entry : dropped) {
+    if (entry.cancel) entry.cancel();
+  }
 }
 
 }  // namespace standin_engine

@@ -1,11 +1,13 @@
-// The messenger: channel callbacks, delivery of the driver's messages on the
-// main thread, answers, and the messenger's lifetime.
+// The messenger's channels: callbacks, delivery of the driver's messages on
+// the main thread, answers, and messages the host sends towards the
+// interface.
 
 #include <iostream>
 #include <utility>
 
-#include "standins/flutter_windows/engine_log.h"
-#include "standins/flutter_windows/internal.h"
+#include "driver/json_values.h"
+#include "standins/flutter_sdk/engine/engine_log.h"
+#include "standins/flutter_sdk/engine/internal.h"
 
 namespace standin_engine {
 namespace {
@@ -32,7 +34,7 @@ void DeliverMessage(FlutterDesktopEngineRef engine, const std::string& channel,
   }
   uint64_t number;
   {
-    std::lock_guard<std::mutex> lock(engine->messenger->mutex);
+    std::lock_guard<std::recursive_mutex> lock(engine->messenger->mutex);
     number = engine->next_handle++;
     engine->pending[number] = {channel, std::move(reply), 0};
   }
@@ -47,19 +49,6 @@ void DeliverMessage(FlutterDesktopEngineRef engine, const std::string& channel,
   target.callback(engine->messenger, &delivered, target.user_data);
 }
 
-void ShutDownEngine(FlutterDesktopEngineRef engine) {
-  FlutterDesktopMessengerRef messenger = engine->messenger;
-  std::map<uint64_t, FlutterDesktopEngine::Pending> dropped;
-  {
-    std::lock_guard<std::mutex> lock(messenger->mutex);
-    messenger->engine = nullptr;
-    dropped.swap(engine->pending);
-  }
-  dropped.clear();  // outside the lock: a reply may be anything
-  FlutterDesktopMessengerRelease(messenger);
-  delete engine;
-}
-
 }  // namespace standin_engine
 
 using standin_engine::Event;
@@ -72,7 +61,7 @@ void FlutterDesktopMessengerSetCallback(FlutterDesktopMessengerRef messenger,
   if (messenger == nullptr || channel == nullptr) return;
   FlutterDesktopEngineRef engine;
   {
-    std::lock_guard<std::mutex> lock(messenger->mutex);
+    std::lock_guard<std::recursive_mutex> lock(messenger->mutex);
     engine = messenger->engine;
   }
   if (engine == nullptr) return;
@@ -87,31 +76,31 @@ void FlutterDesktopMessengerSetCallback(FlutterDesktopMessengerRef messenger,
   LogEvent(event);
 }
 
-bool FlutterDesktopMessengerSendResponse(
+void FlutterDesktopMessengerSendResponse(
     FlutterDesktopMessengerRef messenger,
     const FlutterDesktopMessageResponseHandle* handle, const uint8_t* data,
     size_t data_length) {
-  if (messenger == nullptr) return false;
+  if (messenger == nullptr) return;
   driver::ReplyBytes reply;
   std::string channel;
   int answers = 0;
   bool off_main_thread = false;
   {
-    std::lock_guard<std::mutex> lock(messenger->mutex);
+    std::lock_guard<std::recursive_mutex> lock(messenger->mutex);
     FlutterDesktopEngineRef engine = messenger->engine;
     if (engine == nullptr) {
       LogEvent("response_dropped");  // the engine is gone
-      return false;
+      return;
     }
     auto found = engine->pending.find(standin_engine::FromHandle(handle));
-    if (found == engine->pending.end()) return false;
+    if (found == engine->pending.end()) return;
     answers = ++found->second.answers;
     reply = found->second.reply;
     channel = found->second.channel;
     off_main_thread = GetCurrentThreadId() != engine->main_thread.load();
   }
   if (off_main_thread) {
-    // The host is specified to answer on the main thread only.
+    // The host answers on the main thread only; say so where it does not.
     std::cerr << "flutter_windows: an answer on " << channel
               << " was sent off the main thread" << std::endl;
     nlohmann::ordered_json event = Event("response_off_main_thread");
@@ -125,23 +114,43 @@ bool FlutterDesktopMessengerSendResponse(
   }
   if (data_length == 0) data = nullptr;
   reply(data, data_length);  // a repeat shows as "duplicate" in the transcript
+}
+
+// Nothing on the interface's side listens to what the host sends, as in a
+// Flutter application without a handler for the channel: the message is
+// recorded in the engine log ("message"), and the reply, when one is asked
+// for, is empty. It comes on the platform thread from the message loop, or
+// at shutdown if the engine goes first.
+bool FlutterDesktopMessengerSendWithReply(FlutterDesktopMessengerRef messenger,
+                                          const char* channel,
+                                          const uint8_t* message,
+                                          const size_t message_size,
+                                          const FlutterDesktopBinaryReply reply,
+                                          void* user_data) {
+  if (messenger == nullptr || channel == nullptr) return false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(messenger->mutex);
+    FlutterDesktopEngineRef engine = messenger->engine;
+    if (engine == nullptr) return false;
+    if (reply != nullptr) {
+      auto answer = [reply, user_data] { reply(nullptr, 0, user_data); };
+      if (!engine->tasks->Post([answer](HWND) { answer(); }, answer)) {
+        return false;
+      }
+    }
+  }
+  nlohmann::ordered_json event = Event("message");
+  event["channel"] = channel;
+  event["data"] =
+      driver::BytesToHex(message, message != nullptr ? message_size : 0);
+  event["reply"] = reply != nullptr;
+  LogEvent(event);
   return true;
 }
 
-FlutterDesktopMessengerRef FlutterDesktopMessengerAddRef(
-    FlutterDesktopMessengerRef messenger) {
-  if (messenger != nullptr) messenger->references.fetch_add(1);
-  return messenger;
-}
-
-void FlutterDesktopMessengerRelease(FlutterDesktopMessengerRef messenger) {
-  if (messenger != nullptr && messenger->references.fetch_sub(1) == 1) {
-    delete messenger;
-  }
-}
-
-bool FlutterDesktopMessengerIsAvailable(FlutterDesktopMessengerRef messenger) {
-  if (messenger == nullptr) return false;
-  std::lock_guard<std::mutex> lock(messenger->mutex);
-  return messenger->engine != nullptr;
+bool FlutterDesktopMessengerSend(FlutterDesktopMessengerRef messenger,
+                                 const char* channel, const uint8_t* message,
+                                 const size_t message_size) {
+  return FlutterDesktopMessengerSendWithReply(messenger, channel, message,
+                                              message_size, nullptr, nullptr);
 }

@@ -1,11 +1,11 @@
-// Monitor DPI and output streams.
+// DPI and output streams.
 
+#include <flutter_windows.h>
 #include <windows.h>
 
 #include <cstdio>
 
-#include "flutter/flutter_windows_api.h"
-#include "standins/flutter_windows/engine_log.h"
+#include "standins/flutter_sdk/engine/engine_log.h"
 
 namespace {
 
@@ -24,7 +24,34 @@ GetDpiForMonitorFunction FindGetDpiForMonitor() {
   return function;
 }
 
+// user32's GetDpiForWindow (Windows 10 1607 and later), likewise.
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+
+GetDpiForWindowFunction FindGetDpiForWindow() {
+  static const GetDpiForWindowFunction function = [] {
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    if (user32 == nullptr) return GetDpiForWindowFunction(nullptr);
+    return reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
+  }();
+  return function;
+}
+
 }  // namespace
+
+// The window's own DPI where the system tells it, else its monitor's; no
+// window: the primary monitor's.
+UINT FlutterDesktopGetDpiForHWND(HWND hwnd) {
+  if (hwnd == nullptr) {
+    return FlutterDesktopGetDpiForMonitor(
+        MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+  }
+  GetDpiForWindowFunction get_dpi = FindGetDpiForWindow();
+  UINT dpi = get_dpi != nullptr ? get_dpi(hwnd) : 0;
+  if (dpi != 0) return dpi;
+  return FlutterDesktopGetDpiForMonitor(
+      MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST));
+}
 
 UINT FlutterDesktopGetDpiForMonitor(HMONITOR monitor) {
   GetDpiForMonitorFunction get_dpi = FindGetDpiForMonitor();

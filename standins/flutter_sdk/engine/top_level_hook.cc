@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "standins/common/app_link_format.h"
-#include "standins/flutter_windows/engine_log.h"
-#include "standins/flutter_windows/internal.h"
+#include "standins/flutter_sdk/engine/engine_log.h"
+#include "standins/flutter_sdk/engine/internal.h"
 
 using standin_engine::Event;
 using standin_engine::LogEvent;
@@ -42,13 +42,11 @@ bool HandleAppLink(FlutterDesktopViewControllerRef controller, LPARAM lparam,
   return true;
 }
 
-}  // namespace
-
-bool FlutterDesktopViewControllerHandleTopLevelWindowProc(
-    FlutterDesktopViewControllerRef controller, HWND window, UINT message,
-    WPARAM wparam, LPARAM lparam, LRESULT* result) {
-  (void)window;
-  if (controller == nullptr || result == nullptr) return false;
+// The engine's own part: it watches the window's visibility, takes a second
+// start's link, and under BRENVO_ENGINE_CONSUME_CLOSE=1 claims WM_CLOSE as
+// a plugin could.
+bool HandleInEngine(FlutterDesktopViewControllerRef controller, UINT message,
+                    WPARAM wparam, LPARAM lparam, LRESULT* result) {
   switch (message) {
     case WM_COPYDATA:
       return HandleAppLink(controller, lparam, result);
@@ -67,7 +65,6 @@ bool FlutterDesktopViewControllerHandleTopLevelWindowProc(
       return false;
     }
     case WM_CLOSE:
-      // BRENVO_ENGINE_CONSUME_CLOSE=1: as a plugin that claims WM_CLOSE.
       if (!controller->consume_close) return false;
       LogEvent("close_consumed");
       *result = 0;
@@ -75,4 +72,33 @@ bool FlutterDesktopViewControllerHandleTopLevelWindowProc(
     default:
       return false;
   }
+}
+
+// The plugins' hooks, in the order added; the first that handles the
+// message wins.
+bool HandleInPlugins(FlutterDesktopEngineRef engine, HWND window, UINT message,
+                     WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  // Copied: a hook may add or remove hooks.
+  const std::vector<FlutterDesktopEngine::WindowProcDelegate> delegates =
+      engine->window_proc_delegates;
+  for (const auto& delegate : delegates) {
+    LRESULT handled = 0;
+    if (delegate.callback(window, message, wparam, lparam, delegate.user_data,
+                          &handled)) {
+      *result = handled;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FlutterDesktopViewControllerHandleTopLevelWindowProc(
+    FlutterDesktopViewControllerRef controller, HWND hwnd, UINT message,
+    WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  if (controller == nullptr || result == nullptr) return false;
+  return HandleInEngine(controller, message, wparam, lparam, result) ||
+         HandleInPlugins(controller->engine, hwnd, message, wparam, lparam,
+                         result);
 }

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "standins/common/environment.h"
-#include "standins/flutter_windows/engine_log.h"
-#include "standins/flutter_windows/internal.h"
+#include "standins/flutter_sdk/engine/engine_log.h"
+#include "standins/flutter_sdk/engine/internal.h"
 
 using standin_engine::Event;
 using standin_engine::LogEvent;
+using standin_engine::ThisModule;
 
 namespace {
 
@@ -19,14 +20,6 @@ constexpr wchar_t kViewClass[] = L"BRENVO_STANDIN_FLUTTER_VIEW";
 // The view's first parent until the host adopts it with SetParent: a child
 // window needs one, and a message-only window cannot be a child's parent.
 constexpr wchar_t kParkingClass[] = L"BRENVO_STANDIN_FLUTTER_PARKING";
-
-HINSTANCE ThisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-  return module;
-}
 
 FlutterDesktopViewControllerRef ControllerOf(HWND window) {
   return reinterpret_cast<FlutterDesktopViewControllerRef>(
@@ -132,6 +125,10 @@ FlutterDesktopViewControllerRef FlutterDesktopViewControllerCreate(
     return Fail(engine, "BRENVO_ENGINE_FAIL=view");
   }
   if (!RegisterClasses()) return Fail(engine, "RegisterClassW failed");
+  // The controller runs an engine that was not run yet.
+  if (!engine->running && !FlutterDesktopEngineRun(engine, nullptr)) {
+    return Fail(engine, "the engine does not run");
+  }
 
   auto controller = std::make_unique<FlutterDesktopViewController>();
   controller->engine = engine;
@@ -191,6 +188,13 @@ void FlutterDesktopViewControllerDestroy(
   delete controller;
 }
 
+// The controller's view is the implicit one.
+FlutterDesktopViewId FlutterDesktopViewControllerGetViewId(
+    FlutterDesktopViewControllerRef view_controller) {
+  (void)view_controller;
+  return 0;
+}
+
 FlutterDesktopEngineRef FlutterDesktopViewControllerGetEngine(
     FlutterDesktopViewControllerRef controller) {
   return controller != nullptr ? controller->engine : nullptr;
@@ -216,4 +220,9 @@ void FlutterDesktopViewControllerForceRedraw(
 
 HWND FlutterDesktopViewGetHWND(FlutterDesktopViewRef view) {
   return view != nullptr ? view->window : nullptr;
+}
+
+IDXGIAdapter* FlutterDesktopViewGetGraphicsAdapter(FlutterDesktopViewRef view) {
+  (void)view;  // drawn with GDI: no adapter
+  return nullptr;
 }
