@@ -1,11 +1,11 @@
 #ifndef AUTOSTART_AUTO_START_H_
 #define AUTOSTART_AUTO_START_H_
 
+#include <flutter/encodable_value.h>
+
 #include <functional>
 #include <mutex>
 #include <string>
-
-#include "flutter/encodable_value.h"
 
 namespace brenvo {
 

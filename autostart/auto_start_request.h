@@ -1,9 +1,9 @@
 #ifndef AUTOSTART_AUTO_START_REQUEST_H_
 #define AUTOSTART_AUTO_START_REQUEST_H_
 
-#include <string>
+#include <flutter/encodable_value.h>
 
-#include "flutter/encodable_value.h"
+#include <string>
 
 namespace brenvo {
 

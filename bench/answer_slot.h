@@ -1,12 +1,14 @@
 #ifndef BENCH_ANSWER_SLOT_H_
 #define BENCH_ANSWER_SLOT_H_
 
+#include <flutter/encodable_value.h>
+#include <flutter/method_result.h>
+
 #include <atomic>
 #include <memory>
 #include <string>
 
 #include "bench/samples.h"
-#include "flutter/method_result.h"
 
 namespace brenvo_bench {
 
@@ -19,7 +21,7 @@ struct AnswerSlot {
 
 // The interface's end of one call, reduced to noting the answer's time (and
 // counting it in `total` when one is given).
-class SlotResult : public flutter::MethodResult {
+class SlotResult : public flutter::MethodResult<flutter::EncodableValue> {
  public:
   explicit SlotResult(std::shared_ptr<AnswerSlot> slot,
                       std::shared_ptr<std::atomic<long>> total = nullptr)

@@ -45,7 +45,8 @@ bool BenchHost::Await(const AnswerSlot& slot) {
   return loop_.RunUntil([&] { return slot.count.load() > 0; }, kAnswerLimit);
 }
 
-std::shared_ptr<AnswerSlot> BenchHost::Send(const flutter::MethodCall& call) {
+std::shared_ptr<AnswerSlot> BenchHost::Send(
+    const flutter::MethodCall<flutter::EncodableValue>& call) {
   auto slot = std::make_shared<AnswerSlot>();
   brenvo::VpnChannel(call, std::make_unique<SlotResult>(slot));
   return slot;
@@ -56,9 +57,9 @@ std::shared_ptr<AnswerSlot> BenchHost::Send(const std::string& method,
   return Send(MakeCall(method, std::move(arguments)));
 }
 
-flutter::MethodCall MakeCall(const std::string& method,
-                             flutter::EncodableValue arguments) {
-  return flutter::MethodCall(
+flutter::MethodCall<flutter::EncodableValue> MakeCall(
+    const std::string& method, flutter::EncodableValue arguments) {
+  return flutter::MethodCall<flutter::EncodableValue>(
       method, std::make_unique<flutter::EncodableValue>(std::move(arguments)));
 }
 

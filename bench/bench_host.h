@@ -1,6 +1,9 @@
 #ifndef BENCH_BENCH_HOST_H_
 #define BENCH_BENCH_HOST_H_
 
+#include <flutter/encodable_value.h>
+#include <flutter/method_call.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -8,8 +11,6 @@
 
 #include "bench/answer_slot.h"
 #include "bridge/main_thread_queue.h"
-#include "flutter/encodable_value.h"
-#include "flutter/method_call.h"
 #include "platform/native_window.h"
 
 namespace brenvo_bench {
@@ -28,7 +29,8 @@ class BenchHost {
   // lost answer reaches.
   bool Await(const AnswerSlot& slot);
   // Sends one call through the channel's handler and returns its slot.
-  std::shared_ptr<AnswerSlot> Send(const flutter::MethodCall& call);
+  std::shared_ptr<AnswerSlot> Send(
+      const flutter::MethodCall<flutter::EncodableValue>& call);
   std::shared_ptr<AnswerSlot> Send(const std::string& method,
                                    flutter::EncodableValue arguments = {});
 
@@ -46,8 +48,8 @@ class BenchHost {
   double longest_reply_run_ = 0;
 };
 
-flutter::MethodCall MakeCall(const std::string& method,
-                             flutter::EncodableValue arguments = {});
+flutter::MethodCall<flutter::EncodableValue> MakeCall(
+    const std::string& method, flutter::EncodableValue arguments = {});
 
 // A typical "set_hive" argument map.
 flutter::EncodableValue SetHiveArguments();

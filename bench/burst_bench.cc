@@ -31,10 +31,12 @@ constexpr std::chrono::seconds kBurstLimit{120};
 // switching, options, a repeated "access" (which shuts the engine down) and
 // names outside the table. "init" was answered before the burst, so here it
 // is refused at once.
-std::vector<flutter::MethodCall> MixedCalls() {
-  std::vector<flutter::MethodCall> calls;
+// Held by pointer: a method call cannot be copied or moved.
+std::vector<std::unique_ptr<flutter::MethodCall<EncodableValue>>> MixedCalls() {
+  std::vector<std::unique_ptr<flutter::MethodCall<EncodableValue>>> calls;
   auto add = [&](const char* method, EncodableValue arguments = {}) {
-    calls.push_back(MakeCall(method, std::move(arguments)));
+    calls.push_back(std::make_unique<flutter::MethodCall<EncodableValue>>(
+        method, std::make_unique<EncodableValue>(std::move(arguments))));
   };
   add("get_status");
   add("on", EncodableValue(EncodableMap{
@@ -132,7 +134,8 @@ struct BurstOutcome {
 // meanwhile are delivered between them, as between the interface's
 // messages; then runs the loop until every call is answered.
 BurstOutcome RunBurst(BenchHost& host, int count) {
-  const std::vector<flutter::MethodCall> mix = MixedCalls();
+  const std::vector<std::unique_ptr<flutter::MethodCall<EncodableValue>>> mix =
+      MixedCalls();
   std::vector<std::shared_ptr<AnswerSlot>> slots;
   slots.reserve(static_cast<size_t>(count));
   auto total = std::make_shared<std::atomic<long>>(0);
@@ -146,7 +149,7 @@ BurstOutcome RunBurst(BenchHost& host, int count) {
     auto result = std::make_unique<SlotResult>(slots.back(), total);
     const ThreadUsage before = CurrentThreadUsage();
     const Clock::time_point entry = Clock::now();
-    const flutter::MethodCall& call = mix[n % mix.size()];
+    const flutter::MethodCall<EncodableValue>& call = *mix[n % mix.size()];
     brenvo::VpnChannel(call, std::move(result));
     const double took = NanosecondsBetween(entry, Clock::now());
     outcome.handler.Add(call.method_name(), took, before, CurrentThreadUsage());

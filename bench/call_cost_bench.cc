@@ -24,7 +24,7 @@ void LetThreadsExit() {
   std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
-double TimeHandler(const flutter::MethodCall& call,
+double TimeHandler(const flutter::MethodCall<flutter::EncodableValue>& call,
                    std::shared_ptr<AnswerSlot>* slot) {
   *slot = std::make_shared<AnswerSlot>();
   auto result = std::make_unique<SlotResult>(*slot);
@@ -33,7 +33,8 @@ double TimeHandler(const flutter::MethodCall& call,
   return NanosecondsBetween(start, Clock::now());
 }
 
-double TimeWorkerRow(BenchHost& host, const flutter::MethodCall& call) {
+double TimeWorkerRow(BenchHost& host,
+                     const flutter::MethodCall<flutter::EncodableValue>& call) {
   std::shared_ptr<AnswerSlot> slot;
   const double took = TimeHandler(call, &slot);
   if (!host.Await(*slot)) std::abort();
@@ -50,7 +51,8 @@ double TimeBareThread() {
 void BM_WorkerRow(benchmark::State& state, const char* method,
                   EncodableValue arguments) {
   BenchHost& host = BenchHost::Get();
-  const flutter::MethodCall call = MakeCall(method, arguments);
+  const flutter::MethodCall<flutter::EncodableValue> call =
+      MakeCall(method, arguments);
   Paired paired;
   for (auto _ : state) {
     double subject;
@@ -71,7 +73,7 @@ void BM_WorkerRow(benchmark::State& state, const char* method,
 
 void BM_InlineRow(benchmark::State& state, const char* method) {
   BenchHost::Get();
-  const flutter::MethodCall call = MakeCall(method);
+  const flutter::MethodCall<flutter::EncodableValue> call = MakeCall(method);
   Samples samples;
   for (auto _ : state) {
     std::shared_ptr<AnswerSlot> slot;

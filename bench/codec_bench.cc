@@ -1,6 +1,9 @@
 // The codec: encode and decode of a typical "set_hive" call and of a large
 // string and byte list, each against memcpy of the same bytes.
 #include <benchmark/benchmark.h>
+#include <flutter/encodable_value.h>
+#include <flutter/standard_message_codec.h>
+#include <flutter/standard_method_codec.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +12,6 @@
 
 #include "bench/bench_host.h"
 #include "bench/report.h"
-#include "flutter/standard_codec.h"
 
 namespace brenvo_bench {
 namespace {
@@ -20,6 +22,10 @@ constexpr size_t kLarge = 1 << 20;
 
 const flutter::StandardMethodCodec& Codec() {
   return flutter::StandardMethodCodec::GetInstance();
+}
+
+const flutter::StandardMessageCodec& MessageCodec() {
+  return flutter::StandardMessageCodec::GetInstance();
 }
 
 // Each sample runs `batch` operations, then `batch` copies of the message's
@@ -47,17 +53,18 @@ void RunAgainstMemcpy(benchmark::State& state, const Bytes& message, int batch,
 }
 
 void BM_EncodeSetHiveCall(benchmark::State& state) {
-  const flutter::MethodCall call = MakeCall("set_hive", SetHiveArguments());
-  const Bytes message = Codec().EncodeMethodCall(call);
+  const flutter::MethodCall<flutter::EncodableValue> call =
+      MakeCall("set_hive", SetHiveArguments());
+  const Bytes message = *Codec().EncodeMethodCall(call);
   RunAgainstMemcpy(state, message, 64, [&] {
-    Bytes encoded = Codec().EncodeMethodCall(call);
-    benchmark::DoNotOptimize(encoded.data());
+    auto encoded = Codec().EncodeMethodCall(call);
+    benchmark::DoNotOptimize(encoded->data());
   });
 }
 
 void BM_DecodeSetHiveCall(benchmark::State& state) {
   const Bytes message =
-      Codec().EncodeMethodCall(MakeCall("set_hive", SetHiveArguments()));
+      *Codec().EncodeMethodCall(MakeCall("set_hive", SetHiveArguments()));
   RunAgainstMemcpy(state, message, 64, [&] {
     auto call = Codec().DecodeMethodCall(message.data(), message.size());
     if (!call) std::abort();
@@ -75,19 +82,19 @@ flutter::EncodableValue LargeByteList() {
 
 void BM_Encode(benchmark::State& state, flutter::EncodableValue (*make)()) {
   const flutter::EncodableValue value = make();
-  const Bytes message = flutter::EncodeMessage(value);
+  const Bytes message = *MessageCodec().EncodeMessage(value);
   RunAgainstMemcpy(state, message, 1, [&] {
-    Bytes encoded = flutter::EncodeMessage(value);
-    benchmark::DoNotOptimize(encoded.data());
+    auto encoded = MessageCodec().EncodeMessage(value);
+    benchmark::DoNotOptimize(encoded->data());
   });
 }
 
 void BM_Decode(benchmark::State& state, flutter::EncodableValue (*make)()) {
-  const Bytes message = flutter::EncodeMessage(make());
+  const Bytes message = *MessageCodec().EncodeMessage(make());
   RunAgainstMemcpy(state, message, 1, [&] {
-    auto value = flutter::DecodeMessage(message.data(), message.size());
+    auto value = MessageCodec().DecodeMessage(message.data(), message.size());
     if (!value) std::abort();
-    benchmark::DoNotOptimize(&*value);
+    benchmark::DoNotOptimize(value.get());
   });
 }
 

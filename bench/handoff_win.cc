@@ -110,8 +110,9 @@ void Require(bool holds, const char* what) {
 
 std::shared_ptr<AnswerSlot> Send(const std::string& method) {
   auto slot = std::make_shared<AnswerSlot>();
-  brenvo::VpnChannel(flutter::MethodCall(method, nullptr),
-                     std::make_unique<SlotResult>(slot));
+  brenvo::VpnChannel(
+      flutter::MethodCall<flutter::EncodableValue>(method, nullptr),
+      std::make_unique<SlotResult>(slot));
   return slot;
 }
 
@@ -147,7 +148,7 @@ double TimeBarePost(brenvo_bench::HelperThread& helper, HWND window) {
 
 double TimeHandler(const std::string& method, bool worker) {
   auto slot = std::make_shared<AnswerSlot>();
-  const flutter::MethodCall call(method, nullptr);
+  const flutter::MethodCall<flutter::EncodableValue> call(method, nullptr);
   auto result = std::make_unique<SlotResult>(slot);
   const Clock::time_point start = Clock::now();
   brenvo::VpnChannel(call, std::move(result));

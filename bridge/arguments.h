@@ -1,9 +1,9 @@
 #ifndef BRIDGE_ARGUMENTS_H_
 #define BRIDGE_ARGUMENTS_H_
 
-#include <string>
+#include <flutter/encodable_value.h>
 
-#include "flutter/encodable_value.h"
+#include <string>
 
 namespace brenvo {
 

@@ -6,7 +6,8 @@
 
 namespace brenvo {
 
-EngineReply MakeEngineReply(std::unique_ptr<flutter::MethodResult> result) {
+EngineReply MakeEngineReply(
+    std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> result) {
   return EngineReply(std::move(result));
 }
 

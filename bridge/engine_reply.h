@@ -1,19 +1,21 @@
 #ifndef BRIDGE_ENGINE_REPLY_H_
 #define BRIDGE_ENGINE_REPLY_H_
 
+#include <flutter/encodable_value.h>
+#include <flutter/method_result.h>
+
 #include <memory>
 #include <string>
-
-#include "flutter/encodable_value.h"
-#include "flutter/method_result.h"
 
 namespace brenvo {
 
 // Shared ownership of one call's result: the handler, the worker and the
 // posted answer each hold a share, and the result dies with the last one.
-using EngineReply = std::shared_ptr<flutter::MethodResult>;
+using EngineReply =
+    std::shared_ptr<flutter::MethodResult<flutter::EncodableValue>>;
 
-EngineReply MakeEngineReply(std::unique_ptr<flutter::MethodResult> result);
+EngineReply MakeEngineReply(
+    std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> result);
 
 // Any thread: the answer is posted to the main thread, which delivers it.
 void ReplySuccess(const EngineReply& reply);

@@ -1,12 +1,13 @@
 #ifndef BRIDGE_TUNNEL_OPTIONS_H_
 #define BRIDGE_TUNNEL_OPTIONS_H_
 
+#include <flutter/encodable_value.h>
+
 #include <string>
 #include <vector>
 
 #include "bridge/engine_reply.h"
 #include "bridge/option_cache.h"
-#include "flutter/encodable_value.h"
 
 namespace brenvo {
 

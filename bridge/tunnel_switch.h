@@ -1,10 +1,11 @@
 #ifndef BRIDGE_TUNNEL_SWITCH_H_
 #define BRIDGE_TUNNEL_SWITCH_H_
 
+#include <flutter/encodable_value.h>
+
 #include <string>
 
 #include "bridge/engine_reply.h"
-#include "flutter/encodable_value.h"
 
 namespace brenvo {
 

@@ -151,8 +151,9 @@ bool DispatchOptions(const std::string& method, EncodableMap& arguments,
 
 }  // namespace
 
-void VpnChannel(const flutter::MethodCall& call,
-                std::unique_ptr<flutter::MethodResult> result) {
+void VpnChannel(
+    const flutter::MethodCall<flutter::EncodableValue>& call,
+    std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> result) {
   EncodableMap arguments = BuildArgumentMap(call.arguments());
   const EngineReply reply = MakeEngineReply(std::move(result));
   const auto& table = MethodTable();

@@ -5,8 +5,9 @@
 
 namespace brenvo {
 
-void DebugChannelHandler(const flutter::MethodCall& call,
-                         std::unique_ptr<flutter::MethodResult> result) {
+void DebugChannelHandler(
+    const flutter::MethodCall<flutter::EncodableValue>& call,
+    std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> result) {
   const flutter::EncodableMap arguments = BuildArgumentMap(call.arguments());
   if (call.method_name() != "OutputDebugString") {
     result->NotImplemented();

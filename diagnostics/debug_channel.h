@@ -1,10 +1,11 @@
 #ifndef DIAGNOSTICS_DEBUG_CHANNEL_H_
 #define DIAGNOSTICS_DEBUG_CHANNEL_H_
 
-#include <memory>
+#include <flutter/encodable_value.h>
+#include <flutter/method_call.h>
+#include <flutter/method_result.h>
 
-#include "flutter/method_call.h"
-#include "flutter/method_result.h"
+#include <memory>
 
 namespace brenvo {
 
@@ -12,8 +13,9 @@ inline constexpr const char kDebugChannelName[] = "com.tarnwick.app/debug";
 
 // Main thread: writes the interface's diagnostic text to the debugger output
 // and answers before it returns.
-void DebugChannelHandler(const flutter::MethodCall& call,
-                         std::unique_ptr<flutter::MethodResult> result);
+void DebugChannelHandler(
+    const flutter::MethodCall<flutter::EncodableValue>& call,
+    std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> result);
 
 }  // namespace brenvo
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "driver/answer_reader.h"
 #include "driver/json_values.h"
-#include "flutter/standard_codec.h"
 
 namespace driver {
 namespace {
@@ -21,8 +21,7 @@ constexpr char kMalformedAnswer[] = "malformed_answer";
 // "error" or "not_implemented".
 ordered_json DescribeAnswer(const uint8_t* data, size_t size) {
   ordered_json outcome = ordered_json::object();
-  std::optional<flutter::MethodReply> reply =
-      flutter::DecodeEnvelope(data, size);
+  std::optional<Answer> reply = ReadAnswer(data, size);
   if (!reply) {
     ordered_json error = ordered_json::object();
     error["code"] = kMalformedAnswer;
@@ -33,10 +32,10 @@ ordered_json DescribeAnswer(const uint8_t* data, size_t size) {
     return outcome;
   }
   switch (reply->kind) {
-    case flutter::MethodReply::Kind::kSuccess:
+    case Answer::Kind::kSuccess:
       outcome["success"] = ValueToJson(reply->value);
       break;
-    case flutter::MethodReply::Kind::kError: {
+    case Answer::Kind::kError: {
       ordered_json error = ordered_json::object();
       error["code"] = reply->code;
       error["message"] = reply->message ? ordered_json(*reply->message)
@@ -45,7 +44,7 @@ ordered_json DescribeAnswer(const uint8_t* data, size_t size) {
       outcome["error"] = std::move(error);
       break;
     }
-    case flutter::MethodReply::Kind::kNotImplemented:
+    case Answer::Kind::kNotImplemented:
       outcome["not_implemented"] = true;
       break;
   }

@@ -1,5 +1,9 @@
 #include "driver/interface_driver.h"
 
+#include <flutter/encodable_value.h>
+#include <flutter/method_call.h>
+#include <flutter/standard_method_codec.h>
+
 #include <algorithm>
 #include <initializer_list>
 #include <limits>
@@ -9,9 +13,6 @@
 
 #include "driver/call_log.h"
 #include "driver/json_values.h"
-#include "flutter/encodable_value.h"
-#include "flutter/method_call.h"
-#include "flutter/standard_codec.h"
 
 namespace driver {
 namespace {
@@ -72,11 +73,11 @@ class Command {
     std::optional<flutter::EncodableValue> args =
         JsonToValue(body_.value("args", json()), &error);
     if (!args) return Complain("args: " + error);
-    flutter::MethodCall call(
+    flutter::MethodCall<flutter::EncodableValue> call(
         method.get<std::string>(),
         std::make_unique<flutter::EncodableValue>(std::move(*args)));
-    Send(method,
-         flutter::StandardMethodCodec::GetInstance().EncodeMethodCall(call));
+    Send(method, std::move(*flutter::StandardMethodCodec::GetInstance()
+                                .EncodeMethodCall(call)));
   }
 
   void Raw() {

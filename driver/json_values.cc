@@ -1,11 +1,11 @@
 #include "driver/json_values.h"
 
+#include <flutter/encodable_value.h>
+
 #include <cmath>
 #include <limits>
 #include <utility>
 #include <variant>
-
-#include "flutter/standard_codec.h"
 
 namespace driver {
 namespace {
@@ -24,10 +24,10 @@ constexpr char kNaN[] = "NaN";
 constexpr char kInfinity[] = "Infinity";
 constexpr char kMinusInfinity[] = "-Infinity";
 
-// Deeper than the codec reads, so that a script can check that the host
-// refuses such a message, yet bounded so that this recursion cannot exhaust
-// the stack.
-constexpr int kMaxJsonDepth = 4 * flutter::kMaxNestingDepth;
+// Deeper than any codec should read (the stand-in's reads 256 levels), so
+// that a script can check that the host refuses such a message, yet bounded
+// so that this recursion cannot exhaust the stack.
+constexpr int kMaxJsonDepth = 1024;
 
 bool IsTag(const std::string& key) {
   return key == kInt64Tag || key == kDoubleTag || key == kBytesTag ||
@@ -234,6 +234,11 @@ struct JsonWriter {
     return array;
   }
   json operator()(const EncodableMap& value) const { return MapToJson(value); }
+  // No message decodes to one: only an application's own serializer makes
+  // them.
+  json operator()(const flutter::CustomEncodableValue&) const {
+    return nullptr;
+  }
 
   template <typename T>
   static json Numbers(const std::vector<T>& values) {
@@ -242,6 +247,13 @@ struct JsonWriter {
     return array;
   }
 };
+
+// std::visit on the variant base: visiting a class derived from std::variant
+// is only guaranteed from C++23 on.
+template <typename... Types>
+const std::variant<Types...>& AsVariant(const std::variant<Types...>& value) {
+  return value;
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -258,8 +270,7 @@ std::optional<EncodableValue> JsonToValue(const nlohmann::json& node,
 }
 
 nlohmann::json ValueToJson(const EncodableValue& value) {
-  return std::visit(JsonWriter{},
-                    static_cast<const flutter::EncodableVariant&>(value));
+  return std::visit(JsonWriter{}, AsVariant(value));
 }
 
 std::string BytesToHex(const uint8_t* data, size_t size) {

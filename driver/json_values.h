@@ -1,14 +1,14 @@
 #ifndef DRIVER_JSON_VALUES_H_
 #define DRIVER_JSON_VALUES_H_
 
+#include <flutter/encodable_value.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "flutter/encodable_value.h"
 
 namespace driver {
 

@@ -4,6 +4,13 @@
 // well-formed envelope (empty for a message that is not a call of the
 // channel). Nothing may crash, leak or race while calls overlap.
 
+#include <flutter/binary_messenger.h>
+#include <flutter/encodable_value.h>
+#include <flutter/method_call.h>
+#include <flutter/method_channel.h>
+#include <flutter/method_result_functions.h>
+#include <flutter/standard_method_codec.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -19,8 +26,6 @@
 #include "bridge/main_thread_queue.h"
 #include "bridge/tunnel_state.h"
 #include "bridge/vpn_channel.h"
-#include "flutter/method_channel.h"
-#include "flutter/standard_codec.h"
 #include "platform/native_window.h"
 
 namespace {
@@ -68,12 +73,46 @@ struct Answers {
   std::atomic<bool> empty{false};
 };
 
-// The main thread of the host: a loop that runs the bridge's reply queue.
+const flutter::StandardMethodCodec& Codec() {
+  return flutter::StandardMethodCodec::GetInstance();
+}
+
+// The engine's side of the messenger: it keeps the channel's handler and
+// hands it each message.
+class Messenger : public flutter::BinaryMessenger {
+ public:
+  void Send(const std::string&, const uint8_t*, size_t,
+            flutter::BinaryReply) const override {}
+  void SetMessageHandler(const std::string&,
+                         flutter::BinaryMessageHandler handler) override {
+    handler_ = std::move(handler);
+  }
+  void Deliver(const uint8_t* data, size_t size, flutter::BinaryReply reply) {
+    handler_(data, size, std::move(reply));
+  }
+
+ private:
+  flutter::BinaryMessageHandler handler_;
+};
+
+// Whether `reply` is an answer the interface can read: empty, or an
+// envelope.
+bool IsWellFormed(const uint8_t* reply, size_t size) {
+  flutter::MethodResultFunctions<flutter::EncodableValue> ignored(
+      nullptr, nullptr, nullptr);
+  return Codec().DecodeAndProcessResponseEnvelope(reply, size, &ignored);
+}
+
+// The main thread of the host: a loop that runs the bridge's reply queue,
+// and the tunnel channel's handler on the messenger.
 class Host {
  public:
   Host() : main_thread_(std::this_thread::get_id()) {
     brenvo::MainThreadQueue::SetTargetWindow(
         static_cast<platform::NativeWindow*>(&loop_));
+    flutter::MethodChannel<flutter::EncodableValue>(
+        &messenger_, brenvo::kVpnChannelName, &Codec())
+        .SetMethodCallHandler(brenvo::VpnChannel);
   }
   ~Host() { brenvo::MainThreadQueue::SetTargetWindow(nullptr); }
   Host(const Host&) = delete;
@@ -83,9 +122,8 @@ class Host {
   std::shared_ptr<Answers> Send(const uint8_t* data, size_t size) {
     auto answers = std::make_shared<Answers>();
     ++sent_;
-    flutter::DispatchMethodMessage(
-        brenvo::VpnChannel, data, size,
-        [this, answers](const uint8_t* reply, size_t reply_size) {
+    messenger_.Deliver(
+        data, size, [this, answers](const uint8_t* reply, size_t reply_size) {
           Record(*answers, reply, reply_size);
         });
     Require(
@@ -103,7 +141,7 @@ class Host {
     if (std::this_thread::get_id() != main_thread_)
       answers.off_main_thread = true;
     answers.empty = size == 0;
-    if (!flutter::DecodeEnvelope(reply, size)) answers.malformed = true;
+    if (!IsWellFormed(reply, size)) answers.malformed = true;
   }
 
   platform::NativeMessageLoop loop_{[](unsigned message) {
@@ -111,6 +149,7 @@ class Host {
       brenvo::MainThreadQueue::RunPending();
     }
   }};
+  Messenger messenger_;
   std::thread::id main_thread_;
   long sent_ = 0;
   std::atomic<long> answered_{0};
@@ -122,8 +161,8 @@ Host& TheHost() {
 }
 
 std::vector<uint8_t> EncodedCall(const std::string& method) {
-  return flutter::StandardMethodCodec::GetInstance().EncodeMethodCall(
-      flutter::MethodCall(method, nullptr));
+  return *Codec().EncodeMethodCall(
+      flutter::MethodCall<flutter::EncodableValue>(method, nullptr));
 }
 
 }  // namespace
@@ -137,8 +176,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::unique_ptr<flutter::MethodCall> call =
-      flutter::StandardMethodCodec::GetInstance().DecodeMethodCall(data, size);
+  const std::unique_ptr<flutter::MethodCall<flutter::EncodableValue>> call =
+      Codec().DecodeMethodCall(data, size);
   const std::shared_ptr<Answers> answers = TheHost().Send(data, size);
   Require(answers->count.load() == 1, "a message was answered twice");
   Require(!answers->off_main_thread, "an answer came off the main thread");

@@ -1,6 +1,10 @@
 // bridge-harness: hosts the tunnel and debug channels without a window and
 // talks to the interface driver over standard input and output.
 
+#include <flutter/encodable_value.h>
+#include <flutter/method_channel.h>
+#include <flutter/standard_method_codec.h>
+
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -10,7 +14,6 @@
 #include "bridge/vpn_channel.h"
 #include "diagnostics/debug_channel.h"
 #include "driver/interface_driver.h"
-#include "flutter/method_channel.h"
 #include "harness/harness_loop.h"
 #include "harness/harness_messenger.h"
 
@@ -40,9 +43,12 @@ int main() {
   harness::HarnessLoop loop;
   harness::HarnessMessenger messenger(&loop);
   brenvo::MainThreadQueue::SetTargetWindow(loop.Target());
-  flutter::MethodChannel(&messenger, brenvo::kVpnChannelName)
+  const auto* codec = &flutter::StandardMethodCodec::GetInstance();
+  flutter::MethodChannel<flutter::EncodableValue>(
+      &messenger, brenvo::kVpnChannelName, codec)
       .SetMethodCallHandler(brenvo::VpnChannel);
-  flutter::MethodChannel(&messenger, brenvo::kDebugChannelName)
+  flutter::MethodChannel<flutter::EncodableValue>(
+      &messenger, brenvo::kDebugChannelName, codec)
       .SetMethodCallHandler(brenvo::DebugChannelHandler);
 
   driver::InterfaceDriver interface_driver(&messenger, &std::cout);

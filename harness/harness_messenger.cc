@@ -4,6 +4,13 @@
 
 namespace harness {
 
+void HarnessMessenger::Send(const std::string& /*channel*/,
+                            const uint8_t* /*message*/, size_t /*message_size*/,
+                            flutter::BinaryReply reply) const {
+  if (!reply) return;
+  loop_->PostTask([reply = std::move(reply)] { reply(nullptr, 0); });
+}
+
 void HarnessMessenger::SetMessageHandler(
     const std::string& channel, flutter::BinaryMessageHandler handler) {
   if (handler) {

@@ -1,11 +1,12 @@
 #ifndef HARNESS_HARNESS_MESSENGER_H_
 #define HARNESS_HARNESS_MESSENGER_H_
 
+#include <flutter/binary_messenger.h>
+
 #include <map>
 #include <string>
 
 #include "driver/interface_driver.h"
-#include "flutter/binary_messenger.h"
 #include "harness/harness_loop.h"
 
 namespace harness {
@@ -15,6 +16,12 @@ namespace harness {
 class HarnessMessenger : public flutter::BinaryMessenger, public driver::Host {
  public:
   explicit HarnessMessenger(HarnessLoop* loop) : loop_(loop) {}
+
+  // Nothing listens on the interface's side: a message from the host is
+  // answered empty, as the engine answers one nobody handles.
+  void Send(const std::string& channel, const uint8_t* message,
+            size_t message_size,
+            flutter::BinaryReply reply = nullptr) const override;
 
   // Main thread.
   void SetMessageHandler(const std::string& channel,

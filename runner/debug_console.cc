@@ -1,12 +1,11 @@
 #include "runner/debug_console.h"
 
+#include <flutter_windows.h>
 #include <io.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <iostream>
-
-#include "flutter/flutter_windows_api.h"
 
 namespace brenvo {
 

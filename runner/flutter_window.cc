@@ -1,5 +1,10 @@
 #include "runner/flutter_window.h"
 
+#include <flutter/encodable_value.h>
+#include <flutter/flutter_engine.h>
+#include <flutter/method_channel.h>
+#include <flutter/standard_method_codec.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -8,8 +13,7 @@
 #include "bridge/main_thread_queue.h"
 #include "bridge/vpn_channel.h"
 #include "diagnostics/debug_channel.h"
-#include "flutter/method_channel.h"
-#include "runner/generated_plugin_registrant.h"
+#include "flutter/generated_plugin_registrant.h"
 #include "runner/utils.h"
 
 namespace brenvo {
@@ -24,9 +28,19 @@ bool StartedInTray() {
          arguments.end();
 }
 
+// The handler stays registered on the messenger after the channel object is
+// gone.
+void InstallChannel(
+    flutter::FlutterEngine* engine, const char* name,
+    const flutter::MethodCallHandler<flutter::EncodableValue>& handler) {
+  flutter::MethodChannel<flutter::EncodableValue>(
+      engine->messenger(), name, &flutter::StandardMethodCodec::GetInstance())
+      .SetMethodCallHandler(handler);
+}
+
 }  // namespace
 
-FlutterWindow::FlutterWindow(const flutter::EngineProject& project)
+FlutterWindow::FlutterWindow(const flutter::DartProject& project)
     : project_(project) {}
 
 FlutterWindow::~FlutterWindow() { view_controller_.reset(); }
@@ -40,13 +54,12 @@ bool FlutterWindow::OnWindowCreated() {
   flutter::FlutterEngine* engine = view_controller_->engine();
   if (engine == nullptr || view_controller_->view() == nullptr) return false;
 
-  RegisterAllPlugins(engine);
+  // The registrant the Flutter tool writes, in the table's order.
+  RegisterPlugins(engine);
   // Published before the channels exist, so that no answer finds no window.
   MainThreadQueue::SetTargetWindow(WindowHandle());
-  flutter::MethodChannel(engine->messenger(), kVpnChannelName)
-      .SetMethodCallHandler(VpnChannel);
-  flutter::MethodChannel(engine->messenger(), kDebugChannelName)
-      .SetMethodCallHandler(DebugChannelHandler);
+  InstallChannel(engine, kVpnChannelName, VpnChannel);
+  InstallChannel(engine, kDebugChannelName, DebugChannelHandler);
   AttachContent(view_controller_->view()->GetNativeWindow());
 
   if (!StartedInTray()) {

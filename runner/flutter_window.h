@@ -1,12 +1,12 @@
 #ifndef RUNNER_FLUTTER_WINDOW_H_
 #define RUNNER_FLUTTER_WINDOW_H_
 
+#include <flutter/dart_project.h>
+#include <flutter/flutter_view_controller.h>
 #include <windows.h>
 
 #include <memory>
 
-#include "flutter/engine_project.h"
-#include "flutter/flutter_view_controller.h"
 #include "runner/win32_window.h"
 
 namespace brenvo {
@@ -16,7 +16,7 @@ namespace brenvo {
 // itself after the first frame unless started with "--tray".
 class FlutterWindow : public Win32Window {
  public:
-  explicit FlutterWindow(const flutter::EngineProject& project);
+  explicit FlutterWindow(const flutter::DartProject& project);
   ~FlutterWindow() override;
 
  protected:
@@ -26,7 +26,7 @@ class FlutterWindow : public Win32Window {
   void OnWindowDestroying() override;
 
  private:
-  flutter::EngineProject project_;
+  flutter::DartProject project_;
   // From window creation to window destruction.
   std::unique_ptr<flutter::FlutterViewController> view_controller_;
 };

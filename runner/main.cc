@@ -2,6 +2,8 @@
 // interface in its top-level window until the window is closed or the
 // session ends.
 
+#include <app_links/app_links_plugin_c_api.h>
+#include <flutter/dart_project.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -11,13 +13,11 @@
 
 #include "autostart/com_support.h"
 #include "bridge/engine_shutdown.h"
-#include "flutter/engine_project.h"
 #include "runner/activate_window.h"
 #include "runner/debug_console.h"
 #include "runner/flutter_window.h"
 #include "runner/utils.h"
 #include "runner/window_identity.h"
-#include "standins/plugins/plugin_registrants.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/,
   std::optional<brenvo::ComApartment> apartment;
   apartment.emplace();
 
-  flutter::EngineProject project(L"data");
+  flutter::DartProject project(L"data");
   project.set_dart_entrypoint_arguments(brenvo::CommandLineArgumentsUtf8());
 
   auto window = std::make_unique<brenvo::FlutterWindow>(project);

@@ -1,7 +1,8 @@
 #include "runner/win32_window.h"
 
+#include <flutter_windows.h>
+
 #include "bridge/engine_shutdown.h"
-#include "flutter/flutter_windows_api.h"
 #include "runner/activate_window.h"
 #include "runner/dpi.h"
 #include "runner/instance_mutex.h"

@@ -1,5 +1,8 @@
 #include "tests/native/bridge_fixture.h"
 
+#include <flutter/method_call.h>
+#include <flutter/method_result.h>
+
 #include <thread>
 
 #include "bridge/engine_library.h"
@@ -8,7 +11,6 @@
 #include "bridge/tunnel_state.h"
 #include "bridge/vpn_channel.h"
 #include "diagnostics/debug_channel.h"
-#include "flutter/method_call.h"
 
 namespace brenvo_test {
 namespace {
@@ -22,7 +24,7 @@ void Record(const char* name, std::vector<std::string> args = {}) {
   calls.push_back({name, std::move(args)});
 }
 
-class RecordingResult : public flutter::MethodResult {
+class RecordingResult : public flutter::MethodResult<flutter::EncodableValue> {
  public:
   RecordingResult(std::shared_ptr<AnswerBook> book, int id)
       : book_(std::move(book)), id_(id) {}
@@ -237,7 +239,7 @@ int BridgeTest::Call(const std::string& method,
     std::lock_guard<std::mutex> lock(book_->mutex);
     book_->answers[id];
   }
-  flutter::MethodCall call(
+  flutter::MethodCall<flutter::EncodableValue> call(
       method, std::make_unique<flutter::EncodableValue>(std::move(arguments)));
   auto result = std::make_unique<RecordingResult>(book_, id);
   if (debug_channel) {

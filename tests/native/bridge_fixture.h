@@ -1,6 +1,7 @@
 #ifndef TESTS_NATIVE_BRIDGE_FIXTURE_H_
 #define TESTS_NATIVE_BRIDGE_FIXTURE_H_
 
+#include <flutter/encodable_value.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "flutter/encodable_value.h"
-#include "flutter/method_result.h"
 #include "platform/native_window.h"
 
 namespace brenvo_test {

@@ -1,3 +1,6 @@
+#include <flutter/encodable_value.h>
+#include <flutter/method_call.h>
+#include <flutter/standard_method_codec.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,8 +18,6 @@
 
 #include "driver/interface_driver.h"
 #include "driver/json_values.h"
-#include "flutter/encodable_value.h"
-#include "flutter/standard_codec.h"
 
 namespace {
 
@@ -214,17 +215,15 @@ class FakeHost : public driver::Host {
   void Handle(const std::vector<uint8_t>& message,
               const driver::ReplyBytes& reply) {
     const auto& codec = flutter::StandardMethodCodec::GetInstance();
-    std::unique_ptr<flutter::MethodCall> call =
+    std::unique_ptr<flutter::MethodCall<EncodableValue>> call =
         codec.DecodeMethodCall(message.data(), message.size());
     std::string method = call ? call->method_name() : "";
     std::vector<uint8_t> answer;
     if (method == "echo" || method == "twice") {
-      answer = codec.EncodeSuccessEnvelope(call->arguments());
+      answer = *codec.EncodeSuccessEnvelope(call->arguments());
     } else if (method == "fail") {
-      answer = {1};  // the codec's writer always gives a message; craft it
-      flutter::WriteValue(EncodableValue("E"), &answer);
-      flutter::WriteValue(EncodableValue(), &answer);
-      flutter::WriteValue(*call->arguments(), &answer);
+      // An empty message travels as null.
+      answer = *codec.EncodeErrorEnvelope("E", "", call->arguments());
     } else if (method == "garbage") {
       answer = {0x07};
     } else if (method == "never") {

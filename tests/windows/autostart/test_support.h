@@ -1,11 +1,12 @@
 #ifndef TESTS_WINDOWS_AUTOSTART_TEST_SUPPORT_H_
 #define TESTS_WINDOWS_AUTOSTART_TEST_SUPPORT_H_
 
+#include <flutter/encodable_value.h>
+
 #include <string>
 
 #include "autostart/auto_start.h"
 #include "autostart/com_support.h"
-#include "flutter/encodable_value.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "tests/windows/autostart/task_scheduler_model.h"
