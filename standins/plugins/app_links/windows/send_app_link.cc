@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app_links/app_links_plugin_c_api.h"
 #include "standins/common/app_link_format.h"
 #include "standins/common/environment.h"
-#include "standins/plugins/plugin_registrants.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::vector<std::string> ArgumentsUtf8() {
 
 }  // namespace
 
-extern "C" bool SendAppLink(HWND window) {
+bool SendAppLink(HWND window) {
   if (window == nullptr) return false;
   std::string bytes = standins::EncodeAppLink(ArgumentsUtf8());
   COPYDATASTRUCT data{};
