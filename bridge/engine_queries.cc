@@ -18,12 +18,14 @@ void ReplyText(const EngineReply& reply, const char* text, const char* code,
 }  // namespace
 
 void InstallDriverWork(const EngineReply& reply) {
-  ReplySuccess(reply, Entry(Engine().install_driver)());
+  ReplySuccess(reply,
+               flutter::EncodableValue(Entry(Engine().install_driver)()));
 }
 
 void TunnelPropertyWork(const EngineReply& reply, const std::string& key) {
   const char* text = Entry(Engine().tunnel_property)(key.c_str());
-  ReplySuccess(reply, std::string(text == nullptr ? "" : text));
+  ReplySuccess(
+      reply, flutter::EncodableValue(std::string(text == nullptr ? "" : text)));
 }
 
 void DeviceIdWork(const EngineReply& reply) {
@@ -37,7 +39,8 @@ void TunnelVersionWork(const EngineReply& reply) {
 }
 
 void DetectVmWork(const EngineReply& reply, const std::string& fields) {
-  ReplySuccess(reply, Entry(Engine().detect_vm)(fields.c_str()));
+  ReplySuccess(reply, flutter::EncodableValue(
+                          Entry(Engine().detect_vm)(fields.c_str())));
 }
 
 void RepairNetworkWork(const EngineReply& reply) {
@@ -46,7 +49,8 @@ void RepairNetworkWork(const EngineReply& reply) {
 }
 
 void UninstallDriverWork(const EngineReply& reply) {
-  ReplySuccess(reply, Entry(Engine().uninstall_driver)());
+  ReplySuccess(reply,
+               flutter::EncodableValue(Entry(Engine().uninstall_driver)()));
 }
 
 }  // namespace brenvo

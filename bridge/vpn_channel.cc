@@ -101,8 +101,9 @@ void SetCidrRules(EncodableMap& a, const EngineReply& r) {
 
 void IsAutoStartEnabled(EncodableMap& a, const EngineReply& r) {
   StartCallWorker(r, [r, name = Utf8ToUtf16(GetStringArgument(a, "taskName"))] {
-    IsAutoStartEnabledWork(name,
-                           [&r](bool enabled) { ReplySuccess(r, enabled); });
+    IsAutoStartEnabledWork(name, [&r](bool enabled) {
+      ReplySuccess(r, flutter::EncodableValue(enabled));
+    });
   });
 }
 void SetAutoStart(EncodableMap& a, const EngineReply& r) {

@@ -278,11 +278,10 @@ void BridgeTest::AwaitAll() {
 }
 
 flutter::EncodableValue Map(
-    std::initializer_list<std::pair<const char*, flutter::EncodableValue>>
-        entries) {
+    std::initializer_list<std::pair<const char*, MapValue>> entries) {
   flutter::EncodableMap map;
   for (const auto& entry : entries) {
-    map[flutter::EncodableValue(entry.first)] = entry.second;
+    map[flutter::EncodableValue(entry.first)] = entry.second.value;
   }
   return flutter::EncodableValue(std::move(map));
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/native_window.h"
@@ -102,9 +103,17 @@ class BridgeTest : public ::testing::Test {
   int next_id_ = 1;
 };
 
+// A value of a map built by Map: anything an EncodableValue is made from, so
+// that tables of arguments can say "text" or 5 rather than EncodableValue(..).
+struct MapValue {
+  template <typename T>
+  MapValue(T&& value) : value(std::forward<T>(value)) {}
+  flutter::EncodableValue value;
+};
+
+// A map with string keys.
 flutter::EncodableValue Map(
-    std::initializer_list<std::pair<const char*, flutter::EncodableValue>>
-        entries);
+    std::initializer_list<std::pair<const char*, MapValue>> entries);
 
 }  // namespace brenvo_test
 

@@ -127,8 +127,10 @@ class Randomiser {
   EncodableValue Arguments(const std::string& method) {
     // Now and then arguments that are not a map at all.
     if (Below(10) == 0) {
-      return Below(2) == 0 ? EncodableValue()
-                           : EncodableValue(EncodableList{"x", int32_t{1}});
+      return Below(2) == 0
+                 ? EncodableValue()
+                 : EncodableValue(EncodableList{EncodableValue("x"),
+                                                EncodableValue(int32_t{1})});
     }
     EncodableMap map;
     auto put = [&](const char* key, EncodableValue value) {

@@ -4,8 +4,12 @@
 
 #include <windows.h>
 // After windows.h, which it needs.
+#include <app_links/app_links_plugin_c_api.h>
+#include <firebase_core/firebase_core_plugin_c_api.h>
+#include <flutter_windows.h>
 #include <gtest/gtest.h>
 #include <shellapi.h>
+#include <windows_notification/windows_notification_plugin_c_api.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,10 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "flutter/flutter_windows_api.h"
 #include "standins/common/app_link_format.h"
 #include "standins/common/environment.h"
-#include "standins/plugins/plugin_registrants.h"
 
 namespace {
 
@@ -347,8 +349,8 @@ TEST_F(StandinEngineTest, DriverMessagesAreAnsweredOnTheMainThread) {
         c->thread = GetCurrentThreadId();
         // Success envelope with the string "pong".
         const uint8_t pong[] = {0, 7, 4, 'p', 'o', 'n', 'g'};
-        EXPECT_TRUE(FlutterDesktopMessengerSendResponse(
-            messenger, message->response_handle, pong, sizeof(pong)));
+        FlutterDesktopMessengerSendResponse(messenger, message->response_handle,
+                                            pong, sizeof(pong));
       },
       &calls);
   FlutterDesktopMessengerSetCallback(
@@ -406,14 +408,13 @@ TEST_F(StandinEngineTest, DriverMessagesAreAnsweredOnTheMainThread) {
   EXPECT_TRUE(has({{"event", "link"}, {"args", {"brenvo://x"}}}));
 
   // Shutting down: "done" lists the call never answered, and the messenger
-  // a holder kept is no longer available.
+  // a holder kept is no longer available: a late answer goes nowhere.
   FlutterDesktopMessengerRef kept = FlutterDesktopMessengerAddRef(Messenger());
   EXPECT_TRUE(FlutterDesktopMessengerIsAvailable(kept));
   DestroyController();
   EXPECT_FALSE(FlutterDesktopMessengerIsAvailable(kept));
   const uint8_t late[] = {0, 0};
-  EXPECT_FALSE(FlutterDesktopMessengerSendResponse(kept, calls.silent, late,
-                                                   sizeof(late)));
+  FlutterDesktopMessengerSendResponse(kept, calls.silent, late, sizeof(late));
   FlutterDesktopMessengerRelease(kept);
   EXPECT_TRUE(has({{"event", "done"}, {"unanswered", {2}}}));
   EXPECT_FALSE(has({{"event", "duplicate"}}));
