@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -106,7 +107,8 @@ class BridgeTest : public ::testing::Test {
 // A value of a map built by Map: anything an EncodableValue is made from, so
 // that tables of arguments can say "text" or 5 rather than EncodableValue(..).
 struct MapValue {
-  template <typename T>
+  template <typename T, typename = std::enable_if_t<
+                            !std::is_same_v<std::decay_t<T>, MapValue>>>
   MapValue(T&& value) : value(std::forward<T>(value)) {}
   flutter::EncodableValue value;
 };

@@ -84,7 +84,7 @@ TEST_F(SetAutoStartTest, DisablingAMissingTaskSucceedsAndCreatesNothing) {
 
 struct EnableValue {
   const char* label;
-  flutter::EncodableValue value;
+  ArgumentValue value;
   bool enables;
 };
 
@@ -105,9 +105,9 @@ TEST_F(SetAutoStartTest, OnlyTheTextOneEnables) {
     model::Reset();
     model::StoreTask(kWideTaskName, WantedDefinition(kWideAppPath));
 
-    EXPECT_EQ(SetAutoStart({{"enable", test.value},
-                            {"taskName", kTaskName},
-                            {"appPath", kAppPath}}),
+    EXPECT_EQ(SetAutoStart(Arguments({{"enable", test.value},
+                                      {"taskName", kTaskName},
+                                      {"appPath", kAppPath}})),
               outcomes::kSuccess);
 
     EXPECT_EQ(IsAutoStartEnabled(kWideTaskName), test.enables);
@@ -117,22 +117,24 @@ TEST_F(SetAutoStartTest, OnlyTheTextOneEnables) {
 TEST_F(SetAutoStartTest, MissingEnableDisables) {
   model::StoreTask(kWideTaskName, WantedDefinition(kWideAppPath));
 
-  EXPECT_EQ(SetAutoStart({{"taskName", kTaskName}, {"appPath", kAppPath}}),
-            outcomes::kSuccess);
+  EXPECT_EQ(
+      SetAutoStart(Arguments({{"taskName", kTaskName}, {"appPath", kAppPath}})),
+      outcomes::kSuccess);
 
   EXPECT_FALSE(IsAutoStartEnabled(kWideTaskName));
 }
 
 TEST_F(SetAutoStartTest, ANameAndAPathAreRequiredBeforeAnythingIsContacted) {
   const std::pair<const char*, flutter::EncodableMap> cases[] = {
-      {"no name", {{"enable", "1"}, {"appPath", kAppPath}}},
+      {"no name", Arguments({{"enable", "1"}, {"appPath", kAppPath}})},
       {"empty name",
-       {{"enable", "1"}, {"taskName", ""}, {"appPath", kAppPath}}},
+       Arguments({{"enable", "1"}, {"taskName", ""}, {"appPath", kAppPath}})},
       {"name not a string",
-       {{"enable", "1"}, {"taskName", int32_t{7}}, {"appPath", kAppPath}}},
-      {"no path", {{"enable", "1"}, {"taskName", kTaskName}}},
+       Arguments(
+           {{"enable", "1"}, {"taskName", int32_t{7}}, {"appPath", kAppPath}})},
+      {"no path", Arguments({{"enable", "1"}, {"taskName", kTaskName}})},
       {"empty path",
-       {{"enable", "0"}, {"taskName", kTaskName}, {"appPath", ""}}},
+       Arguments({{"enable", "0"}, {"taskName", kTaskName}, {"appPath", ""}})},
       {"nothing", {}},
   };
   for (const auto& [label, arguments] : cases) {
@@ -318,9 +320,10 @@ TEST_F(SetAutoStartTest,
        AnswersWhileHoldingTheLockOnceTheSchedulerIsContacted) {
   std::vector<bool> held;
   SetAutoStartWork(
-      {{"enable", "1"}, {"taskName", kTaskName}, {"appPath", kAppPath}},
+      Arguments(
+          {{"enable", "1"}, {"taskName", kTaskName}, {"appPath", kAppPath}}),
       [&](const AutoStartOutcome&) { held.push_back(LockIsTakenElsewhere()); });
-  SetAutoStartWork({{"enable", "1"}}, [&](const AutoStartOutcome&) {
+  SetAutoStartWork(Arguments({{"enable", "1"}}), [&](const AutoStartOutcome&) {
     held.push_back(LockIsTakenElsewhere());
   });
 

@@ -39,9 +39,8 @@ TEST_F(InitRefreshTest, NothingIsWrittenUnlessAnEnabledTaskNeedsIt) {
       {"task in line", WantedDefinition(kWideAppPath),
        InitArguments(kTaskName, kAppPath)},
       // An empty program path would only break the task.
-      {"no program path",
-       WantedDefinition(kOtherAppPath),
-       {{"taskName", kTaskName}}},
+      {"no program path", WantedDefinition(kOtherAppPath),
+       Arguments({{"taskName", kTaskName}})},
       {"no arguments", WantedDefinition(kOtherAppPath), {}},
   };
   for (const auto& test : cases) {

@@ -39,6 +39,15 @@ void ModelTest::TearDown() {
   task_memory_tracker::Stop();
 }
 
+flutter::EncodableMap Arguments(
+    std::initializer_list<std::pair<const char*, ArgumentValue>> pairs) {
+  flutter::EncodableMap map;
+  for (const auto& [key, value] : pairs) {
+    map[flutter::EncodableValue(key)] = value.value;
+  }
+  return map;
+}
+
 AutoStartOutcome SetAutoStart(const flutter::EncodableMap& arguments) {
   int answers = 0;
   AutoStartOutcome answer;
@@ -53,8 +62,8 @@ AutoStartOutcome SetAutoStart(const flutter::EncodableMap& arguments) {
 AutoStartOutcome SetAutoStart(const std::string& enable,
                               const std::string& task_name,
                               const std::string& app_path) {
-  return SetAutoStart(flutter::EncodableMap{
-      {"enable", enable}, {"taskName", task_name}, {"appPath", app_path}});
+  return SetAutoStart(Arguments(
+      {{"enable", enable}, {"taskName", task_name}, {"appPath", app_path}}));
 }
 
 bool IsAutoStartEnabled(const std::wstring& task_name) {
@@ -70,7 +79,8 @@ bool IsAutoStartEnabled(const std::wstring& task_name) {
 
 flutter::EncodableMap InitArguments(const std::string& task_name,
                                     const std::string& app_path) {
-  return {{"app", "brenvo"}, {"taskName", task_name}, {"appPath", app_path}};
+  return Arguments(
+      {{"app", "brenvo"}, {"taskName", task_name}, {"appPath", app_path}});
 }
 
 model::DefinitionState CreatedDefinition(const std::wstring& app_path) {

@@ -3,7 +3,10 @@
 
 #include <flutter/encodable_value.h>
 
+#include <initializer_list>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "autostart/auto_start.h"
 #include "autostart/com_support.h"
@@ -28,6 +31,19 @@ class ModelTest : public ::testing::Test {
   // For tests that call the task functions directly.
   ComApartment apartment_;
 };
+
+// One value of Arguments: anything an EncodableValue is made from, so that
+// tables of arguments can say "1" or int32_t{7}.
+struct ArgumentValue {
+  template <typename T, typename = std::enable_if_t<
+                            !std::is_same_v<std::decay_t<T>, ArgumentValue>>>
+  ArgumentValue(T&& value) : value(std::forward<T>(value)) {}
+  flutter::EncodableValue value;
+};
+
+// A call's arguments: a map with these string keys.
+flutter::EncodableMap Arguments(
+    std::initializer_list<std::pair<const char*, ArgumentValue>> pairs);
 
 // "set_auto_start" with these arguments; its one answer.
 AutoStartOutcome SetAutoStart(const flutter::EncodableMap& arguments);
