@@ -63,15 +63,23 @@ flutter::MethodCall<flutter::EncodableValue> MakeCall(
       method, std::make_unique<flutter::EncodableValue>(std::move(arguments)));
 }
 
+flutter::EncodableValue TextMap(
+    std::initializer_list<std::pair<const char*, const char*>> pairs) {
+  flutter::EncodableMap map;
+  for (const auto& [key, value] : pairs) {
+    map[flutter::EncodableValue(key)] = flutter::EncodableValue(value);
+  }
+  return flutter::EncodableValue(std::move(map));
+}
+
 flutter::EncodableValue SetHiveArguments() {
-  return flutter::EncodableValue(
-      flutter::EncodableMap{{"ip", "203.0.113.17"},
-                            {"port", "443"},
-                            {"hive", "eu-west-2"},
-                            {"dnsProtocol", "doh"},
-                            {"uploadSpeedLimit", "0"},
-                            {"downloadSpeedLimit", "0"},
-                            {"ipv6Enable", "true"}});
+  return TextMap({{"ip", "203.0.113.17"},
+                  {"port", "443"},
+                  {"hive", "eu-west-2"},
+                  {"dnsProtocol", "doh"},
+                  {"uploadSpeedLimit", "0"},
+                  {"downloadSpeedLimit", "0"},
+                  {"ipv6Enable", "true"}});
 }
 
 }  // namespace brenvo_bench

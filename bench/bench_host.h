@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "bench/answer_slot.h"
 #include "bridge/main_thread_queue.h"
@@ -31,8 +33,9 @@ class BenchHost {
   // Sends one call through the channel's handler and returns its slot.
   std::shared_ptr<AnswerSlot> Send(
       const flutter::MethodCall<flutter::EncodableValue>& call);
-  std::shared_ptr<AnswerSlot> Send(const std::string& method,
-                                   flutter::EncodableValue arguments = {});
+  std::shared_ptr<AnswerSlot> Send(
+      const std::string& method,
+      flutter::EncodableValue arguments = flutter::EncodableValue());
 
   // The longest single run of the reply queue since the last reset.
   double LongestReplyRunNanoseconds() const { return longest_reply_run_; }
@@ -49,7 +52,12 @@ class BenchHost {
 };
 
 flutter::MethodCall<flutter::EncodableValue> MakeCall(
-    const std::string& method, flutter::EncodableValue arguments = {});
+    const std::string& method,
+    flutter::EncodableValue arguments = flutter::EncodableValue());
+
+// A map of texts with text keys.
+flutter::EncodableValue TextMap(
+    std::initializer_list<std::pair<const char*, const char*>> pairs);
 
 // A typical "set_hive" argument map.
 flutter::EncodableValue SetHiveArguments();

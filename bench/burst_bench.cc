@@ -34,31 +34,29 @@ constexpr std::chrono::seconds kBurstLimit{120};
 // Held by pointer: a method call cannot be copied or moved.
 std::vector<std::unique_ptr<flutter::MethodCall<EncodableValue>>> MixedCalls() {
   std::vector<std::unique_ptr<flutter::MethodCall<EncodableValue>>> calls;
-  auto add = [&](const char* method, EncodableValue arguments = {}) {
+  auto add = [&](const char* method,
+                 EncodableValue arguments = EncodableValue()) {
     calls.push_back(std::make_unique<flutter::MethodCall<EncodableValue>>(
         method, std::make_unique<EncodableValue>(std::move(arguments))));
   };
   add("get_status");
-  add("on", EncodableValue(EncodableMap{
-                {"useProxy", ""}, {"tlsMode", "auto"}, {"dnsMode", "doh"}}));
+  add("on",
+      TextMap({{"useProxy", ""}, {"tlsMode", "auto"}, {"dnsMode", "doh"}}));
   add("get_device_id");
   add("set_hive", SetHiveArguments());
-  add("tunnel_property", EncodableValue(EncodableMap{{"key", "state"}}));
+  add("tunnel_property", TextMap({{"key", "state"}}));
   add("off");
   add("get_tunnel_version");
-  add("set_token",
-      EncodableValue(EncodableMap{{"token", "t-0123456789"}, {"uid", "42"}}));
-  add("detect_vm", EncodableValue(EncodableMap{{"fields", "cpu,bios"}}));
-  add("set_cidr_rules",
-      EncodableValue(EncodableMap{{"cidrRules", "10.0.0.0/8,192.168.0.0/16"}}));
+  add("set_token", TextMap({{"token", "t-0123456789"}, {"uid", "42"}}));
+  add("detect_vm", TextMap({{"fields", "cpu,bios"}}));
+  add("set_cidr_rules", TextMap({{"cidrRules", "10.0.0.0/8,192.168.0.0/16"}}));
   add("install_driver");
-  add("set_rules", EncodableValue(EncodableMap{{"rules", "example.org"}}));
+  add("set_rules", TextMap({{"rules", "example.org"}}));
   add("repair_network");
   add("uninstall_driver");
   add("op_uninstall_driver");
-  add("is_auto_start_enabled",
-      EncodableValue(EncodableMap{{"taskName", "Brenvo"}}));
-  add("set_auto_start", EncodableValue(EncodableMap{{"enable", "1"}}));
+  add("is_auto_start_enabled", TextMap({{"taskName", "Brenvo"}}));
+  add("set_auto_start", TextMap({{"enable", "1"}}));
   add("tunnel_exit");
   add("init");
   add("access");

@@ -103,7 +103,7 @@ BENCHMARK_CAPTURE(BM_WorkerRow, get_device_id, "get_device_id",
     ->Iterations(kWorkerSamples)
     ->UseManualTime();
 BENCHMARK_CAPTURE(BM_WorkerRow, tunnel_property, "tunnel_property",
-                  EncodableValue(flutter::EncodableMap{{"key", "state"}}))
+                  TextMap({{"key", "state"}}))
     ->Iterations(kWorkerSamples)
     ->UseManualTime();
 BENCHMARK_CAPTURE(BM_WorkerRow, set_hive, "set_hive", SetHiveArguments())

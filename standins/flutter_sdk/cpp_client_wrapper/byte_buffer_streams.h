@@ -48,6 +48,13 @@ class ByteBufferStreamReader : public ByteStreamReader {
     if (remainder != 0) Take(alignment - remainder);
   }
 
+  // The next `length` bytes in place, or null (and the reader failed) when
+  // they are not there: lets a value be built from the message in one copy.
+  const uint8_t* TakeBytes(size_t length) {
+    if (!Take(length)) return nullptr;
+    return bytes_ + location_ - length;
+  }
+
   // A read past the limit failed; every later read fails too.
   bool failed() const { return failed_; }
   void Fail() { failed_ = true; }

@@ -115,10 +115,14 @@ void ReadElements(ByteStreamReader* stream, ByteBufferStreamReader* buffer,
       buffer->Fail();
       return;
     }
-    out->resize(count);
-    if (count != 0) {
-      stream->ReadBytes(reinterpret_cast<uint8_t*>(&(*out)[0]),
-                        count * sizeof(T));
+    const uint8_t* bytes = buffer->TakeBytes(count * sizeof(T));
+    if (sizeof(T) == 1) {
+      // Bytes need no alignment: built straight from the message.
+      out->assign(reinterpret_cast<const T*>(bytes),
+                  reinterpret_cast<const T*>(bytes) + count);
+    } else {
+      out->resize(count);
+      if (count != 0) std::memcpy(&(*out)[0], bytes, count * sizeof(T));
     }
     return;
   }
