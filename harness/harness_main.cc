@@ -13,6 +13,7 @@
 #include "flutter/method_channel.h"
 #include "harness/harness_loop.h"
 #include "harness/harness_messenger.h"
+#include "platform/platform.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -33,6 +34,7 @@ void UseBinaryStreams() {
 }  // namespace
 
 int main() {
+  platform::RestrictLibrarySearch();
   UseBinaryStreams();
 #ifdef _WIN32
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -16,6 +16,10 @@
 //   BRENVO_ENGINE_DELAY_<export>=MS  the export sleeps MS ms after recording
 //   BRENVO_ENGINE_LOAD_DELAY_MS=MS   the load itself sleeps MS ms
 //   BRENVO_ENGINE_LOAD_DELAY_ONCE=1  ... but only the first load
+//
+// Built with APP_OP_WITH_HELPER (Windows), the library imports
+// engine-helper.dll, and its load also records {"call":"helper","args":[P]}
+// where P is the full path the system loaded that library from.
 
 #include <cstdint>
 #include <cstring>
@@ -27,6 +31,10 @@
 #include "standins/app_op/call_log.h"
 #include "standins/app_op/record_line.h"
 #include "standins/app_op/switches.h"
+
+#ifdef APP_OP_WITH_HELPER
+#include "standins/engine_helper/engine_helper.h"
+#endif
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -51,6 +59,9 @@ const char* TextResult(const char* name, const char* text) {
 
 void OnLoad() {
   app_op::RecordCall("load", {});
+#ifdef APP_OP_WITH_HELPER
+  app_op::RecordCall("helper", {engine_helper_location()});
+#endif
   app_op::LoadDelayIfAsked();
 }
 

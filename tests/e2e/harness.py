@@ -52,9 +52,24 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def run(build, windows, script, engine="bin", env=None, timeout=120):
+def place_files(build, placed, folders, env):
+    """Copies each (build-relative file, place) of `placed` into
+    folders[place]. A file placed on "path" goes to a folder that Wine puts on
+    the program's PATH (through `env`)."""
+    for path, where in placed:
+        if where == "path":
+            os.makedirs(folders["path"], exist_ok=True)
+            env["WINEPATH"] = windows_path(folders["path"])
+        shutil.copy2(os.path.join(build, path), folders[where])
+
+
+def run(build, windows, script, engine="bin", env=None, timeout=120,
+        placed=()):
     """Runs one session. `engine` is the build's folder holding the app-op.dll
-    to place beside the program ("bin", "engines/no_loop", ...) or None."""
+    to place beside the program ("bin", "engines/no_loop", ...) or None.
+    The program starts from a working folder that is not its own; `placed`
+    puts more files "beside" it, in that "working" folder or on its "path"
+    (see place_files)."""
     build = os.path.abspath(build)
     folder = tempfile.mkdtemp(prefix="brenvo-e2e-")
     try:
@@ -62,9 +77,14 @@ def run(build, windows, script, engine="bin", env=None, timeout=120):
         shutil.copy2(os.path.join(build, "bin", program), folder)
         if engine is not None:
             shutil.copy2(os.path.join(build, engine, "app-op.dll"), folder)
+        working = os.path.join(folder, "working")
+        os.mkdir(working)
         log = os.path.join(folder, "engine.log")
         run_env = dict(os.environ)
         run_env["BRENVO_ENGINE_LOG"] = windows_path(log) if windows else log
+        place_files(build, placed, {"beside": folder, "working": working,
+                                    "path": os.path.join(folder, "path")},
+                    run_env)
         run_env.update(env or {})
         command = [os.path.join(folder, program)]
         if windows:
@@ -80,7 +100,7 @@ def run(build, windows, script, engine="bin", env=None, timeout=120):
                 returncode = subprocess.run(
                     command, input=text.encode() + b"\n", env=run_env,
                     stdout=out, stderr=err, timeout=timeout,
-                    cwd=folder).returncode
+                    cwd=working).returncode
             except subprocess.TimeoutExpired:
                 returncode = None
         with open(out_path, "rb") as f:
@@ -112,6 +132,32 @@ def check_answered_once(session):
             session.answers[json.dumps(event["id"])] = event
     assert session.events and session.events[-1]["event"] == "done", session.events
     assert session.returncode == 0, (session.returncode, session.stderr)
+
+
+# The demo engine that imports engine-helper.dll, and that library.
+ENGINE_WITH_HELPER = "engines/with_helper"
+HELPER = ENGINE_WITH_HELPER + "/engine-helper.dll"
+# Where the helper may be placed; only beside the program may it be loaded.
+HELPER_PLACES = ("working", "path", "beside")
+
+
+def check_helper_search(where, answer, records, program_folder):
+    """Checks the "access" `answer` and the engine's `records` of a program
+    in `program_folder` whose engine's helper was placed at `where`."""
+    folder = windows_path(program_folder) + "\\"
+    if where == "beside":
+        assert answer.get("success", "") is None, (where, answer)
+        assert records[:2] == [
+            {"call": "load", "args": []},
+            {"call": "helper", "args": [folder + "engine-helper.dll"]}], \
+            (where, records)
+    else:
+        # ERROR_MOD_NOT_FOUND: the engine's import is nowhere to be found.
+        assert answer.get("error") == {
+            "code": "file_not_found",
+            "message": folder + "app-op.dll not found. Error code: 126",
+            "details": None}, (where, answer)
+        assert records == [], (where, records)
 
 
 def call(method, args=None, call_id=None, channel=None):

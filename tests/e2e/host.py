@@ -13,7 +13,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import windows_path
+from harness import place_files, windows_path
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WINE_RUN = os.path.join(REPO, "scripts", "wine-run")
@@ -105,7 +105,9 @@ class Brenvo:
     killed and its files removed on the way out."""
 
     def __init__(self, build, prefix, args=(), env=None, folder=None,
-                 launcher=False, commands=()):
+                 launcher=False, commands=(), placed=()):
+        """`placed` puts build files in the "working" folder the program
+        starts from, or on its "path" (see harness.place_files)."""
         self.build = os.path.abspath(build)
         self.prefix = prefix
         self.dir = tempfile.mkdtemp(prefix="brenvo-host-")
@@ -127,6 +129,9 @@ class Brenvo:
             # Read only by the recording dwmapi.dll of the theme tests.
             "BRENVO_DWM_LOG": windows_path(self.paths["dwm.log"]),
         }
+        place_files(self.build, placed,
+                    {"working": self.dir, "path": os.path.join(self.dir, "path")},
+                    run_env)
         run_env.update(env or {})
         program = [self.exe]
         if launcher:
@@ -224,6 +229,9 @@ class Brenvo:
 
     def flutter_names(self):
         return [e["event"] for e in self.flutter_events()]
+
+    def engine_records(self):
+        return read_json_lines(self.paths["engine.log"])
 
     def engine_calls(self):
         return [c["call"] for c in read_json_lines(self.paths["engine.log"])

@@ -8,7 +8,8 @@ import os
 import shutil
 import sys
 
-from harness import DEBUG, call, run_scenarios, wait
+from harness import (DEBUG, ENGINE_WITH_HELPER, HELPER, HELPER_PLACES, call,
+                     check_helper_search, run_scenarios, wait)
 from host import (BLOCK_TEXT_CHINESE, BLOCK_TEXT_ENGLISH, HOST_PREFIX_DPI,
                   WM_DESTROY, WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION,
                   WM_FONTCHANGE, Brenvo, Prefix, isolated_bin, relay_calls,
@@ -263,6 +264,27 @@ def title_bar_follows_the_app_theme(build, prefix):
                     (light, host.dwm_lines())
     finally:
         set_app_theme(prefix, None)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+@scenario()
+def engine_imports_come_from_the_program_folder_only(build, prefix):
+    folder = isolated_bin(build, [os.path.join(build, ENGINE_WITH_HELPER,
+                                               "app-op.dll")])
+    try:
+        # "beside" comes last: the helper then stays in the program's folder.
+        for where in HELPER_PLACES:
+            placed = [(HELPER, where)]
+            if where == "beside":
+                shutil.copy2(os.path.join(build, HELPER), folder)
+                placed = []
+            with Brenvo(build, prefix, folder=folder, placed=placed,
+                        commands=[call("access", call_id="access"),
+                                  wait("access"), CLOSE]) as host:
+                assert host.wait_exit() == 0, where
+                check_helper_search(where, host.answer("access"),
+                                    host.engine_records(), folder)
+    finally:
         shutil.rmtree(folder, ignore_errors=True)
 
 
