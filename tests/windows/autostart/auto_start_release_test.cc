@@ -3,6 +3,7 @@
 // failing in turn.
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ std::vector<Scenario> Scenarios() {
                      kWideAppPath);
            return;
          }
+         // An error leaves nothing that could run at logon.
+         EXPECT_EQ(model::StoredTask(kWideTaskName), std::nullopt);
          EXPECT_THAT(
              outcome,
              AnyOf(Eq(outcomes::kServiceFailed), Eq(outcomes::kConnectFailed),
@@ -84,11 +87,13 @@ std::vector<Scenario> Scenarios() {
        [] {
          const AutoStartOutcome outcome =
              SetAutoStart("1", kTaskName, kAppPath);
-         // The repair itself is best-effort.
+         // The answer and the task agree: success exactly when the task
+         // runs at the next logon. The repair itself is best-effort.
          if (outcome.code.empty()) {
            EXPECT_EQ(StoredEnabled(), VARIANT_TRUE);
            return;
          }
+         EXPECT_EQ(StoredEnabled(), VARIANT_FALSE);
          EXPECT_THAT(
              outcome,
              AnyOf(Eq(outcomes::kServiceFailed), Eq(outcomes::kConnectFailed),
@@ -111,6 +116,7 @@ std::vector<Scenario> Scenarios() {
                                     Eq(outcomes::kConnectFailed),
                                     Eq(outcomes::kGetFolderFailed),
                                     Eq(outcomes::kDisableFailed)));
+         EXPECT_EQ(StoredEnabled(), VARIANT_TRUE);
        }},
       {"init refresh",
        [] {
