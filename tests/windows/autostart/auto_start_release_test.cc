@@ -1,6 +1,8 @@
 // Every model object obtained is released and every string freed on every
 // path: each scenario is run once cleanly, then again with each of its calls
 // failing in turn.
+#include <wrl/client.h>
+
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "autostart/auto_start_outcomes.h"
+#include "autostart/task_service.h"
 #include "tests/windows/autostart/task_memory_tracker.h"
 #include "tests/windows/autostart/test_support.h"
 
@@ -175,6 +178,24 @@ TEST_F(ReleaseTest, EveryObjectIsReleasedWhicheverCallFails) {
       ASSERT_EQ(task_memory_tracker::Outstanding(), 0u);
     }
   }
+}
+
+TEST_F(ReleaseTest, TheStringTrackerCountsAStringLeftUnfreed) {
+  const RootTaskFolder root = OpenRootTaskFolder();
+  ASSERT_FALSE(root.failed_step);
+  Microsoft::WRL::ComPtr<ITaskDefinition> definition;
+  ASSERT_HRESULT_SUCCEEDED(root.service->NewTask(0, &definition));
+  Microsoft::WRL::ComPtr<ITaskSettings> settings;
+  ASSERT_HRESULT_SUCCEEDED(definition->get_Settings(&settings));
+  const std::size_t before = task_memory_tracker::Outstanding();
+
+  BSTR leaked = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(settings->get_ExecutionTimeLimit(&leaked));
+  const std::size_t while_leaked = task_memory_tracker::Outstanding();
+  SysFreeString(leaked);
+
+  EXPECT_EQ(while_leaked, before + 1);
+  EXPECT_EQ(task_memory_tracker::Outstanding(), before);
 }
 
 }  // namespace
