@@ -12,6 +12,9 @@ from dataclasses import dataclass, field
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 VPN = "com.tarnwick.app/vpn"
+# What the channel layer's once-only gate writes to standard error when it
+# drops a second answer, which then never reaches the interface driver.
+SECOND_ANSWER_LINE = "error: a method call was answered more than once"
 DEBUG = "com.tarnwick.app/debug"
 
 
@@ -103,10 +106,18 @@ def run(build, windows, script, engine="bin", env=None, timeout=120):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def check_no_second_answer(events, stderr):
+    """No call was answered twice: neither a second answer that reached the
+    driver ("duplicate") nor one that the once-only gate dropped."""
+    duplicates = [e for e in events if e["event"] == "duplicate"]
+    assert not duplicates, f"answered twice: {duplicates}"
+    dropped = stderr.count(SECOND_ANSWER_LINE)
+    assert not dropped, f"{dropped} answer(s) dropped as second: {SECOND_ANSWER_LINE}"
+
+
 def check_answered_once(session):
     """Every call is answered exactly once and the session ends with done."""
-    duplicates = [e for e in session.events if e["event"] == "duplicate"]
-    assert not duplicates, f"answered twice: {duplicates}"
+    check_no_second_answer(session.events, session.stderr)
     for event in session.events:
         if event["event"] == "answer":
             session.answers[json.dumps(event["id"])] = event

@@ -13,7 +13,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import windows_path
+from harness import check_no_second_answer, windows_path
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WINE_RUN = os.path.join(REPO, "scripts", "wine-run")
@@ -209,9 +209,8 @@ class Brenvo:
         except subprocess.TimeoutExpired:
             self.process.kill()
             raise AssertionError(f"still running: {self.events()}")
-        # However the session went, no call may have been answered twice.
-        duplicates = [e for e in self.events() if e["event"] == "duplicate"]
-        assert not duplicates, f"answered twice: {duplicates}"
+        check_host_session(self.events(), self.stderr_text(),
+                           self.flutter_events())
         return code
 
     def running(self):
@@ -248,6 +247,20 @@ class Brenvo:
         self.stderr.flush()
         with open(self.paths["stderr.txt"], encoding="utf-8", errors="replace") as f:
             return f.read()
+
+
+# Engine records of answers the host must never send: off the main thread,
+# after the engine has gone, or a second time.
+ENGINE_ANSWER_FAULTS = ("response_off_main_thread", "response_dropped",
+                        "response_repeated")
+
+
+def check_host_session(events, stderr, engine_events):
+    """However a session went, every answer it sent was a first one, on the
+    main thread, while the engine ran."""
+    check_no_second_answer(events, stderr)
+    faults = [e for e in engine_events if e["event"] in ENGINE_ANSWER_FAULTS]
+    assert not faults, f"answers the engine refused: {faults}"
 
 
 def second_start(build, prefix, args=(), env=None):
