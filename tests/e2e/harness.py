@@ -55,17 +55,21 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def run(build, windows, script, engine="bin", env=None, timeout=120):
+def run(build, windows, script, engine="bin", env=None, timeout=120,
+        install=()):
     """Runs one session. `engine` is the build's folder holding the app-op.dll
-    to place beside the program ("bin", "engines/no_loop", ...) or None."""
+    to place beside the program ("bin", "engines/no_loop", ...) or None;
+    `install` names the folders, one inside the other, that hold both."""
     build = os.path.abspath(build)
-    folder = tempfile.mkdtemp(prefix="brenvo-e2e-")
+    top = tempfile.mkdtemp(prefix="brenvo-e2e-")
+    folder = os.path.join(top, *install)
     try:
+        os.makedirs(folder, exist_ok=True)
         program = "bridge-harness.exe" if windows else "bridge-harness"
         shutil.copy2(os.path.join(build, "bin", program), folder)
         if engine is not None:
             shutil.copy2(os.path.join(build, engine, "app-op.dll"), folder)
-        log = os.path.join(folder, "engine.log")
+        log = os.path.join(top, "engine.log")
         run_env = dict(os.environ)
         run_env["BRENVO_ENGINE_LOG"] = windows_path(log) if windows else log
         run_env.update(env or {})
@@ -76,8 +80,8 @@ def run(build, windows, script, engine="bin", env=None, timeout=120):
         text = "\n".join(json.dumps(c) if not isinstance(c, str) else c for c in script)
         # Output goes to files, not pipes: Wine's service processes may
         # inherit the program's handles and keep a pipe open after it ends.
-        out_path = os.path.join(folder, "events.out")
-        err_path = os.path.join(folder, "events.err")
+        out_path = os.path.join(top, "events.out")
+        err_path = os.path.join(top, "events.err")
         with open(out_path, "wb") as out, open(err_path, "wb") as err:
             try:
                 returncode = subprocess.run(
@@ -103,7 +107,7 @@ def run(build, windows, script, engine="bin", env=None, timeout=120):
         check_answered_once(session)
         return session
     finally:
-        shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(top, ignore_errors=True)
 
 
 def check_no_second_answer(events, stderr):
