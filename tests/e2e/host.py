@@ -19,6 +19,8 @@ REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 WINE_RUN = os.path.join(REPO, "scripts", "wine-run")
 WINE_PREFIX = os.path.join(REPO, "scripts", "wine-prefix")
 
+INSTANCE_MUTEX = "vosk.mutex"
+
 WM_DESTROY = 0x0002
 WM_ENDSESSION = 0x0016
 WM_FONTCHANGE = 0x001D
@@ -276,6 +278,41 @@ def second_start(build, prefix, args=(), env=None):
         return done.returncode, read_json_lines(log)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+
+
+class MutexHolder:
+    """Another process holding the single-instance mutex, as an instance does
+    between creating it and creating its window. Use as a context manager."""
+
+    def __init__(self, build, prefix, name=INSTANCE_MUTEX):
+        self.dir = tempfile.mkdtemp(prefix="brenvo-mutex-")
+        ready = os.path.join(self.dir, "ready")
+        self.release = os.path.join(self.dir, "release")
+        fixture = os.path.join(os.path.abspath(build), "fixtures",
+                               "host-hold-mutex.exe")
+        self.process = subprocess.Popen(
+            [WINE_RUN, fixture, name, windows_path(ready),
+             windows_path(self.release)],
+            env=prefix.env(), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + EVENT_TIMEOUT
+        while not os.path.exists(ready):
+            code = self.process.poll()
+            assert code is None, f"the mutex holder ended with {code}"
+            assert time.monotonic() < deadline, "the mutex holder never held it"
+            time.sleep(0.05)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        open(self.release, "w").close()
+        try:
+            self.process.wait(timeout=EXIT_TIMEOUT)
+        finally:
+            if self.process.poll() is None:
+                self.process.kill()
+            shutil.rmtree(self.dir, ignore_errors=True)
 
 
 def isolated_bin(build, extra_files=()):

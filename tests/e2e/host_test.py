@@ -11,8 +11,8 @@ import sys
 from harness import DEBUG, call, run_scenarios, wait
 from host import (BLOCK_TEXT_CHINESE, BLOCK_TEXT_ENGLISH, HOST_PREFIX_DPI,
                   WM_DESTROY, WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION,
-                  WM_FONTCHANGE, Brenvo, Prefix, isolated_bin, relay_calls,
-                  relay_index, relay_text, second_start)
+                  WM_FONTCHANGE, Brenvo, MutexHolder, Prefix, isolated_bin,
+                  relay_calls, relay_index, relay_text, second_start)
 
 # name -> (function, prefix name)
 SCENARIOS = {}
@@ -123,6 +123,16 @@ def tray_start_stays_hidden_until_a_second_start(build, prefix):
 
         host.send(CLOSE)
         assert host.wait_exit() == 0
+
+
+@scenario()
+def start_while_another_holds_the_mutex_exits_with_1(build, prefix):
+    # The other instance has no window yet: nothing to hand over to.
+    with MutexHolder(build, prefix):
+        code, own_events = second_start(build, prefix)
+    assert code == 1, code
+    # Given up before any window: no engine, no view, no plugin.
+    assert own_events == [], own_events
 
 
 @scenario()
