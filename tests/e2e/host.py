@@ -35,6 +35,9 @@ RELAY_INCLUDE = ";".join([
     "user32.ShutdownBlockReasonCreate", "user32.ShutdownBlockReasonDestroy"])
 # 72 DPI: a scale of 0.75, so that heights in logical pixels are fractions.
 HOST_PREFIX_DPI = 72
+# The DPI of each private prefix; 120 is a scale of 1.25, where rounding and
+# truncation part ways.
+PREFIX_DPI = {"host": HOST_PREFIX_DPI, "dpi120": 120}
 
 EVENT_TIMEOUT = 30
 EXIT_TIMEOUT = 60
@@ -44,21 +47,25 @@ class Prefix:
     """A Wine prefix of the build. "main" is the build's own (shared with the
     other Windows tests); "host" is this suite's private one, with a relay
     trace filter and a DPI of its own, where the registry may be changed and
-    the session ended."""
+    the session ended; "dpi120" has another DPI and draws on an X display
+    (see VirtualDisplay), as Wine's null display is too small for it."""
 
     def __init__(self, build, name):
         self.build = os.path.abspath(build)
         self.name = name
         suffix = "" if name == "main" else "-" + name
         self.path = os.path.join(self.build, "wineprefix" + suffix)
+        self.display = None
         subprocess.run([WINE_PREFIX, self.path], check=True)
-        if name == "host":
+        if name != "main":
             self._configure_once()
 
     def env(self, extra=None):
         env = dict(os.environ)
         env["WINEPREFIX"] = self.path
         env.pop("WINEDEBUG", None)
+        if self.display:
+            env["DISPLAY"] = self.display
         env.update(extra or {})
         return env
 
@@ -81,11 +88,52 @@ class Prefix:
             fcntl.flock(lock, fcntl.LOCK_EX)
             if os.path.exists(marker):
                 return
-            self.reg("add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude",
-                     "/d", RELAY_INCLUDE, "/f")
+            if self.name == "host":
+                self.reg("add", r"HKCU\Software\Wine\Debug", "/v",
+                         "RelayInclude", "/d", RELAY_INCLUDE, "/f")
+            else:
+                # Back to Wine's X11 driver.
+                self.reg("add", r"HKCU\Software\Wine\Drivers", "/v",
+                         "Graphics", "/d", "x11", "/f")
             self.reg("add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
-                     "/t", "REG_DWORD", "/d", str(HOST_PREFIX_DPI), "/f")
+                     "/t", "REG_DWORD", "/d", str(PREFIX_DPI[self.name]), "/f")
             open(marker, "w").close()
+
+
+class VirtualDisplay:
+    """An X display (Xvfb) that a prefix draws on for the length of a `with`
+    block. Wine's null display is 1024 by 768 pixels, and no window grows
+    taller than the screen. On the way out the prefix's programs end before
+    the display does."""
+
+    def __init__(self, prefix, width=1280, height=1024):
+        self.prefix = prefix
+        self.dir = tempfile.mkdtemp(prefix="brenvo-display-")
+        number = os.path.join(self.dir, "display")
+        with open(number, "w") as out:
+            # Xvfb picks a free display and writes its number once ready.
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(out.fileno()), "-screen", "0",
+                 f"{width}x{height}x24", "-nolisten", "tcp"],
+                pass_fds=[out.fileno()], stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + EVENT_TIMEOUT
+        while not (os.path.exists(number) and open(number).read().strip()):
+            assert self.process.poll() is None, "Xvfb ended"
+            assert time.monotonic() < deadline, "Xvfb never started"
+            time.sleep(0.05)
+        prefix.display = ":" + open(number).read().strip()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        subprocess.run(["wineserver", "-k"], env=self.prefix.env(),
+                       capture_output=True)
+        self.prefix.display = None
+        self.process.terminate()
+        self.process.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
 
 
 def read_json_lines(path):

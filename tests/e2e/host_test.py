@@ -12,7 +12,8 @@ from harness import DEBUG, call, run_scenarios, wait
 from host import (BLOCK_TEXT_CHINESE, BLOCK_TEXT_ENGLISH, HOST_PREFIX_DPI,
                   WM_DESTROY, WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION,
                   WM_FONTCHANGE, Brenvo, MutexHolder, Prefix, isolated_bin,
-                  relay_calls, relay_index, relay_text, second_start)
+                  VirtualDisplay, relay_calls, relay_index, relay_text,
+                  second_start)
 
 # name -> (function, prefix name)
 SCENARIOS = {}
@@ -178,6 +179,27 @@ def close_rule_uses_the_scale_of_creation(build, prefix):
         # 541 physical pixels are 721.33 logical ones.
         host.send(move(int(720 * scale) + 1), CLOSE)
         assert host.wait_exit() == 0
+
+
+@scenario("dpi120")
+def close_rule_divides_exactly_at_120_dpi(build, prefix):
+    # 899, 900 and 901 physical pixels are 719.2, 720 and 720.8 logical ones:
+    # only 900 keeps the program. Truncating the logical height would keep
+    # it at 901 too.
+    with VirtualDisplay(prefix):
+        with Brenvo(build, prefix) as host:
+            host.wait_for("window", visible=True)
+            host.send(move(900), CLOSE)
+            host.wait_for("window", visible=False)
+            host.send(call("get_status", call_id="after_hide"))
+            assert host.answer("after_hide")["success"] is False
+            host.send(move(901), CLOSE)
+            assert host.wait_exit() == 0
+        with Brenvo(build, prefix) as host:
+            host.wait_for("window", visible=True)
+            host.send(move(899), CLOSE)
+            assert host.wait_exit() == 0
+            assert window_events(host.events()) == [True, False], host.events()
 
 
 @scenario("host")
