@@ -29,10 +29,13 @@ WM_DWMCOLORIZATIONCOLORCHANGED = 0x0320
 BLOCK_TEXT_ENGLISH = "Closing tunnel, please wait\u2026"
 BLOCK_TEXT_CHINESE = "\u6b63\u5728\u5173\u95ed\u96a7\u9053\uff0c\u8bf7\u7a0d\u5019\u2026"
 
-# What the relay trace of the "host" prefix shows.
+# What the relay trace of the "host" prefix shows. The demo engine reads its
+# delay switch (BRENVO_ENGINE_DELAY_<export>) as each export begins, so the
+# environment reads place the engine's calls among the system calls.
 RELAY_INCLUDE = ";".join([
     "kernel32.CreateMutexW", "kernel32.CloseHandle",
-    "user32.ShutdownBlockReasonCreate", "user32.ShutdownBlockReasonDestroy"])
+    "user32.ShutdownBlockReasonCreate", "user32.ShutdownBlockReasonDestroy",
+    "kernel32.GetEnvironmentVariableW"])
 # 72 DPI: a scale of 0.75, so that heights in logical pixels are fractions.
 HOST_PREFIX_DPI = 72
 # The DPI of each private prefix; 120 is a scale of 1.25, where rounding and
@@ -83,10 +86,13 @@ class Prefix:
         assert done.returncode == 0, done.stderr
 
     def _configure_once(self):
+        # The marker holds the settings made, so that changed settings reach
+        # a prefix made earlier.
         marker = os.path.join(self.path, ".brenvo-host-configured")
+        settings = f"{RELAY_INCLUDE} {PREFIX_DPI[self.name]}"
         with open(self.path + ".lock", "w") as lock:
             fcntl.flock(lock, fcntl.LOCK_EX)
-            if os.path.exists(marker):
+            if os.path.exists(marker) and open(marker).read() == settings:
                 return
             if self.name == "host":
                 self.reg("add", r"HKCU\Software\Wine\Debug", "/v",
@@ -97,7 +103,8 @@ class Prefix:
                          "Graphics", "/d", "x11", "/f")
             self.reg("add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
                      "/t", "REG_DWORD", "/d", str(PREFIX_DPI[self.name]), "/f")
-            open(marker, "w").close()
+            with open(marker, "w") as out:
+                out.write(settings)
 
 
 class VirtualDisplay:
@@ -387,6 +394,18 @@ def relay_index(trace, text, start=0):
         if text in lines[number]:
             return number
     return -1
+
+
+def relay_engine_calls(trace):
+    """(line number, thread, export) of each demo-engine export the trace
+    shows beginning, in order."""
+    marker = 'L"BRENVO_ENGINE_DELAY_'
+    calls = []
+    for number, line in enumerate(trace.splitlines()):
+        if ":Call KERNEL32.GetEnvironmentVariableW(" in line and marker in line:
+            export = line.split(marker, 1)[1].split('"', 1)[0]
+            calls.append((number, line.split(":", 1)[0], export))
+    return calls
 
 
 def relay_text(argument):

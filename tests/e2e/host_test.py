@@ -12,8 +12,8 @@ from harness import DEBUG, call, run_scenarios, wait
 from host import (BLOCK_TEXT_CHINESE, BLOCK_TEXT_ENGLISH, HOST_PREFIX_DPI,
                   WM_DESTROY, WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION,
                   WM_FONTCHANGE, Brenvo, MutexHolder, Prefix, isolated_bin,
-                  VirtualDisplay, relay_calls, relay_index, relay_text,
-                  second_start)
+                  VirtualDisplay, relay_calls, relay_engine_calls, relay_index,
+                  relay_text, second_start)
 
 # name -> (function, prefix name)
 SCENARIOS = {}
@@ -215,9 +215,18 @@ def end_of_session_shuts_the_tunnel_down(build, prefix):
         assert [relay_text(args) for args in reasons] == [BLOCK_TEXT_ENGLISH], \
             reasons
         assert relay_calls(trace, "user32.ShutdownBlockReasonDestroy")
-        # Off and exit under the block reason. Whether the process then
-        # reaches the end of its loop (exit once more, the tunnel being off)
-        # is up to how soon the session ends it.
+        # Off and exit run on the main thread while the block reason stands.
+        created = relay_index(trace, "Call user32.ShutdownBlockReasonCreate")
+        destroyed = relay_index(trace, "Call user32.ShutdownBlockReasonDestroy")
+        main_thread = trace.splitlines()[created].split(":", 1)[0]
+        blocked = [(thread, export)
+                   for number, thread, export in relay_engine_calls(trace)
+                   if created < number < destroyed]
+        assert blocked == [(main_thread, "op_tunnel_off"),
+                           (main_thread, "op_tunnel_exit")], \
+            (created, destroyed, relay_engine_calls(trace))
+        # Whether the process then reaches the end of its loop (exit once
+        # more, the tunnel being off) is up to how soon the session ends it.
         calls = host.engine_calls()
         on = calls.index("op_tunnel_on")
         assert calls[on + 1:] in (
