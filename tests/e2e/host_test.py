@@ -7,8 +7,9 @@ import argparse
 import os
 import shutil
 import sys
+import tempfile
 
-from harness import DEBUG, call, run_scenarios, wait
+from harness import DEBUG, call, run_scenarios, wait, windows_path
 from host import (BLOCK_TEXT_CHINESE, BLOCK_TEXT_ENGLISH, HOST_PREFIX_DPI,
                   WM_DESTROY, WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION,
                   WM_FONTCHANGE, Brenvo, MutexHolder, Prefix, isolated_bin,
@@ -396,31 +397,55 @@ def arguments_reach_the_entry_point_as_utf8(build, prefix):
 
 @scenario()
 def answers_around_the_window_going(build, prefix):
-    delays = {"BRENVO_ENGINE_DELAY_op_device_id": "300",
-              "BRENVO_ENGINE_DELAY_op_tunnel_off": "1000",
-              "BRENVO_ENGINE_DELAY_op_tunnel_exit": "1500",
-              "BRENVO_ENGINE_DELAY_op_tunnel_property": "3200"}
-    with Brenvo(build, prefix, env=delays, commands=SWITCH_TUNNEL_ON) as host:
-        on = host.answer("on")
-        # The end of the session keeps the main thread in the engine for
-        # 2.5 s: the device id, ready after 0.3 s, waits in the queue and is
-        # delivered as the window goes; the property, ready after 3.2 s,
-        # comes when the window has gone and is dropped.
-        host.send(call("get_device_id", call_id="queued"),
-                  call("tunnel_property", {"key": "region"}, call_id="late"),
-                  post(WM_ENDSESSION, 1))
-        assert host.wait_exit() == 0
-        queued = host.answer("queued")
-        assert queued["success"] == "demo-device-0001", queued
-        assert queued["ms"] - on["ms"] >= 2400, (on, queued)
-        done = host.wait_for("done")
-        assert done["unanswered"] == ["late"], done
-        # Workers start in any order; the two exits end the record.
-        calls = host.engine_calls()
-        after_on = calls[calls.index("op_tunnel_on") + 1:]
-        assert sorted(after_on[:-2]) == [
-            "op_device_id", "op_tunnel_off", "op_tunnel_property"], calls
-        assert after_on[-2:] == ["op_tunnel_exit", "op_tunnel_exit"], calls
+    # The demo engine holds calls until this test has seen what they wait
+    # for. The device id waits until the main thread is in the shutdown's
+    # off, and the off until the device id was asked: its answer is posted
+    # while the main thread is in the engine (the exit's delay keeping it
+    # there), and waits in the queue. The property waits until the exit at
+    # the end of the loop, after the window has gone (the same delay keeps
+    # the process alive for its answer).
+    gates = tempfile.mkdtemp(prefix="brenvo-gates-")
+    shutting_down = os.path.join(gates, "shutting-down")
+    device_asked = os.path.join(gates, "device-asked")
+    window_gone = os.path.join(gates, "window-gone")
+    env = {"BRENVO_ENGINE_WAIT_op_device_id": windows_path(shutting_down),
+           "BRENVO_ENGINE_WAIT_op_tunnel_off": windows_path(device_asked),
+           "BRENVO_ENGINE_DELAY_op_tunnel_exit": "1500",
+           "BRENVO_ENGINE_WAIT_op_tunnel_property": windows_path(window_gone)}
+
+    def release_when(name, count, gate):
+        host.wait_until(lambda: host.engine_calls().count(name) >= count,
+                        f"{name} called {count} time(s)")
+        open(gate, "w").close()
+
+    try:
+        with Brenvo(build, prefix, env=env, commands=SWITCH_TUNNEL_ON) as host:
+            on = host.answer("on")
+            host.send(call("get_device_id", call_id="queued"),
+                      call("tunnel_property", {"key": "region"}, call_id="late"),
+                      post(WM_ENDSESSION, 1))
+            release_when("op_tunnel_off", 1, shutting_down)
+            release_when("op_device_id", 1, device_asked)
+            release_when("op_tunnel_exit", 2, window_gone)
+            assert host.wait_exit() == 0
+            # The device id came after the shutdown's exit, as the window
+            # went; the property, answered when it had gone, was dropped.
+            queued = host.answer("queued")
+            assert queued["success"] == "demo-device-0001", queued
+            assert queued["ms"] - on["ms"] >= 1500, (on, queued)
+            done = host.wait_for("done")
+            assert done["unanswered"] == ["late"], done
+            # Records are made as calls begin: the workers' in any order,
+            # the shutdown's off before its exit.
+            calls = host.engine_calls()
+            after_on = calls[calls.index("op_tunnel_on") + 1:]
+            assert sorted(after_on) == [
+                "op_device_id", "op_tunnel_exit", "op_tunnel_exit",
+                "op_tunnel_off", "op_tunnel_property"], calls
+            assert after_on.index("op_tunnel_off") < \
+                after_on.index("op_tunnel_exit"), calls
+    finally:
+        shutil.rmtree(gates, ignore_errors=True)
 
 
 def main():
