@@ -125,11 +125,15 @@ class VirtualDisplay:
                 pass_fds=[out.fileno()], stdout=subprocess.DEVNULL,
                 stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + EVENT_TIMEOUT
-        while not (os.path.exists(number) and open(number).read().strip()):
+        while True:
+            with open(number) as written:
+                display = written.read().strip()
+            if display:
+                break
             assert self.process.poll() is None, "Xvfb ended"
             assert time.monotonic() < deadline, "Xvfb never started"
             time.sleep(0.05)
-        prefix.display = ":" + open(number).read().strip()
+        prefix.display = ":" + display
 
     def __enter__(self):
         return self
@@ -317,7 +321,7 @@ def check_host_session(events, stderr, engine_events):
     main thread, while the engine ran."""
     check_no_second_answer(events, stderr)
     faults = [e for e in engine_events if e["event"] in ENGINE_ANSWER_FAULTS]
-    assert not faults, f"answers the engine refused: {faults}"
+    assert not faults, f"answers the engine recorded as faults: {faults}"
 
 
 def second_start(build, prefix, args=(), env=None):
