@@ -14,6 +14,7 @@
 //   BRENVO_ENGINE_RETURN_<export>=N  an int-returning export returns N
 //   BRENVO_ENGINE_NULL_<export>=1    a text-returning export returns null
 //   BRENVO_ENGINE_DELAY_<export>=MS  the export sleeps MS ms after recording
+//   BRENVO_ENGINE_WAIT_<export>=PATH ... then waits until PATH exists (60 s)
 //   BRENVO_ENGINE_LOAD_DELAY_MS=MS   the load itself sleeps MS ms
 //   BRENVO_ENGINE_LOAD_DELAY_ONCE=1  ... but only the first load
 //
@@ -45,11 +46,12 @@
 
 namespace {
 
-// Record first, then the optional delay, so a slow call shows in the record
-// while it is still running.
+// Record first, then the optional delay and wait, so a slow call shows in
+// the record while it is still running.
 void Enter(const char* name, std::initializer_list<const char*> args) {
   app_op::RecordCall(name, args);
   app_op::DelayIfAsked(name);
+  app_op::WaitIfAsked(name);
 }
 
 // `text` must outlive the call; the host copies it at once.

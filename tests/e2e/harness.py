@@ -12,6 +12,9 @@ from dataclasses import dataclass, field
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 VPN = "com.tarnwick.app/vpn"
+# What the channel layer's once-only gate writes to standard error when it
+# drops a second answer, which then never reaches the interface driver.
+SECOND_ANSWER_LINE = "error: a method call was answered more than once"
 DEBUG = "com.tarnwick.app/debug"
 
 
@@ -64,22 +67,25 @@ def place_files(build, placed, folders, env):
 
 
 def run(build, windows, script, engine="bin", env=None, timeout=120,
-        placed=()):
+        placed=(), install=()):
     """Runs one session. `engine` is the build's folder holding the app-op.dll
-    to place beside the program ("bin", "engines/no_loop", ...) or None.
+    to place beside the program ("bin", "engines/no_loop", ...) or None;
+    `install` names the folders, one inside the other, that hold both.
     The program starts from a working folder that is not its own; `placed`
     puts more files "beside" it, in that "working" folder or on its "path"
     (see place_files)."""
     build = os.path.abspath(build)
-    folder = tempfile.mkdtemp(prefix="brenvo-e2e-")
+    top = tempfile.mkdtemp(prefix="brenvo-e2e-")
+    folder = os.path.join(top, *install)
     try:
+        os.makedirs(folder, exist_ok=True)
         program = "bridge-harness.exe" if windows else "bridge-harness"
         shutil.copy2(os.path.join(build, "bin", program), folder)
         if engine is not None:
             shutil.copy2(os.path.join(build, engine, "app-op.dll"), folder)
-        working = os.path.join(folder, "working")
+        working = os.path.join(top, "working")
         os.mkdir(working)
-        log = os.path.join(folder, "engine.log")
+        log = os.path.join(top, "engine.log")
         run_env = dict(os.environ)
         run_env["BRENVO_ENGINE_LOG"] = windows_path(log) if windows else log
         place_files(build, placed, {"beside": folder, "working": working,
@@ -93,8 +99,8 @@ def run(build, windows, script, engine="bin", env=None, timeout=120,
         text = "\n".join(json.dumps(c) if not isinstance(c, str) else c for c in script)
         # Output goes to files, not pipes: Wine's service processes may
         # inherit the program's handles and keep a pipe open after it ends.
-        out_path = os.path.join(folder, "events.out")
-        err_path = os.path.join(folder, "events.err")
+        out_path = os.path.join(top, "events.out")
+        err_path = os.path.join(top, "events.err")
         with open(out_path, "wb") as out, open(err_path, "wb") as err:
             try:
                 returncode = subprocess.run(
@@ -120,13 +126,21 @@ def run(build, windows, script, engine="bin", env=None, timeout=120,
         check_answered_once(session)
         return session
     finally:
-        shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(top, ignore_errors=True)
+
+
+def check_no_second_answer(events, stderr):
+    """No call was answered twice: neither a second answer that reached the
+    driver ("duplicate") nor one that the once-only gate dropped."""
+    duplicates = [e for e in events if e["event"] == "duplicate"]
+    assert not duplicates, f"answered twice: {duplicates}"
+    dropped = stderr.count(SECOND_ANSWER_LINE)
+    assert not dropped, f"{dropped} answer(s) dropped as second: {SECOND_ANSWER_LINE}"
 
 
 def check_answered_once(session):
     """Every call is answered exactly once and the session ends with done."""
-    duplicates = [e for e in session.events if e["event"] == "duplicate"]
-    assert not duplicates, f"answered twice: {duplicates}"
+    check_no_second_answer(session.events, session.stderr)
     for event in session.events:
         if event["event"] == "answer":
             session.answers[json.dumps(event["id"])] = event

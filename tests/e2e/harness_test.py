@@ -121,6 +121,35 @@ def engine_imports_come_from_the_program_folder_only(build, windows):
         check_helper_search(where, s.answer(1), s.engine_calls, s.folder)
 
 
+# Install folders the engine must load from: a name outside every ANSI code
+# page, and a path longer than the 260 characters of MAX_PATH.
+INSTALL_FOLDERS = {
+    "non-ASCII name": ["Brenv\u00f6 \u5b89\u88c5 \u0417\u0430\u043f\u0443\u0441\u043a"],
+    "path over 260 characters": ["install-" + "x" * 100, "deeper-" + "y" * 100,
+                                 "deepest-" + "z" * 60],
+}
+
+
+@scenario
+def access_from_unusual_install_folders(build, windows):
+    for label, install in INSTALL_FOLDERS.items():
+        s = run(build, windows, [call("access", call_id="access"), wait("access"),
+                                 call("get_device_id", call_id="device"), wait()],
+                install=install)
+        assert s.success("access") is None, (label, s.answer("access"))
+        assert s.success("device") == "demo-device-0001", label
+        # Without the library, the message names it by its full path.
+        s = run(build, windows, [call("access", call_id="access"), wait()],
+                engine=None, install=install)
+        path = (windows_path(s.folder) + "\\" if windows else s.folder + "/") + \
+            "app-op.dll"
+        assert len(path) > 260 or label != "path over 260 characters", path
+        code, message = s.error("access")
+        assert code == "file_not_found", (label, code)
+        assert message.startswith(path + " not found. Error code: "), \
+            (label, message, path)
+
+
 @scenario
 def load_timeout_then_retry(build, windows):
     s = run(build, windows, [
