@@ -33,12 +33,11 @@ AutoStartOutcome SwitchExistingTask(IRegisteredTask* task,
     return request.enable ? outcomes::kEnableFailed : outcomes::kDisableFailed;
   }
   if (!request.enable) return outcomes::kSuccess;
-  // The repair is best-effort; only a definition that could not be written
-  // back is a failure.
-  if (RefreshAutoStartTask(request.task_name, request.app_path) ==
-      RefreshResult::kRewriteFailed) {
-    return outcomes::kRegisterFailed;
-  }
+  // The task is enabled now and runs at the next logon, so the answer is
+  // success whatever the repair does: an error here would show start at
+  // logon off while it is on. A repair that cannot be written back leaves
+  // the old definition, and every "init" tries it again.
+  RefreshAutoStartTask(request.task_name, request.app_path);
   return outcomes::kSuccess;
 }
 

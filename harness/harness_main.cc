@@ -16,6 +16,7 @@
 #include "driver/interface_driver.h"
 #include "harness/harness_loop.h"
 #include "harness/harness_messenger.h"
+#include "platform/platform.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -36,6 +37,7 @@ void UseBinaryStreams() {
 }  // namespace
 
 int main() {
+  platform::RestrictLibrarySearch();
   UseBinaryStreams();
 #ifdef _WIN32
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

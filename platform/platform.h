@@ -14,6 +14,12 @@ namespace platform {
 // An HWND on Windows; natively a NativeWindow*.
 using WindowHandle = void*;
 
+// Limits where this process looks for the libraries it loads, and for those
+// they import, to the executable's folder and the system folder: never the
+// working directory or PATH, which others may control. Called first thing by
+// every program that loads the engine.
+void RestrictLibrarySearch();
+
 // Loads a library by path. On failure returns null and sets *error to the
 // platform's error code.
 void* LoadSharedLibrary(const std::string& path, uint32_t* error);

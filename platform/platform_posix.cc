@@ -27,6 +27,9 @@ std::wstring& DebugSink() {
 
 }  // namespace
 
+// The dynamic linker never looks in the working directory on its own.
+void RestrictLibrarySearch() {}
+
 void* LoadSharedLibrary(const std::string& path, uint32_t* error) {
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {

@@ -24,6 +24,14 @@ std::string WideToUtf8(const std::wstring& text) {
 
 }  // namespace
 
+// The process runs elevated: a library planted in the working directory or
+// a folder on PATH would run with its rights. The engine and what it imports
+// ship beside the executable.
+void RestrictLibrarySearch() {
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_APPLICATION_DIR |
+                           LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 void* LoadSharedLibrary(const std::string& path, uint32_t* error) {
   HMODULE module = LoadLibraryW(Utf8ToUtf16(path).c_str());
   *error = module == nullptr ? GetLastError() : 0;

@@ -13,6 +13,7 @@
 
 #include "autostart/com_support.h"
 #include "bridge/engine_shutdown.h"
+#include "platform/platform.h"
 #include "runner/activate_window.h"
 #include "runner/debug_console.h"
 #include "runner/flutter_window.h"
@@ -53,6 +54,7 @@ void RunMessageLoop() {
 
 int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/,
                       wchar_t* /*command_line*/, int /*show_command*/) {
+  platform::RestrictLibrarySearch();
   if (HandOverToRunningInstance()) return 0;
 
   AttachConsoleForOutput();

@@ -14,8 +14,13 @@
 //   BRENVO_ENGINE_RETURN_<export>=N  an int-returning export returns N
 //   BRENVO_ENGINE_NULL_<export>=1    a text-returning export returns null
 //   BRENVO_ENGINE_DELAY_<export>=MS  the export sleeps MS ms after recording
+//   BRENVO_ENGINE_WAIT_<export>=PATH ... then waits until PATH exists (60 s)
 //   BRENVO_ENGINE_LOAD_DELAY_MS=MS   the load itself sleeps MS ms
 //   BRENVO_ENGINE_LOAD_DELAY_ONCE=1  ... but only the first load
+//
+// Built with APP_OP_WITH_HELPER (Windows), the library imports
+// engine-helper.dll, and its load also records {"call":"helper","args":[P]}
+// where P is the full path the system loaded that library from.
 
 #include <cstdint>
 #include <cstring>
@@ -28,6 +33,10 @@
 #include "standins/app_op/record_line.h"
 #include "standins/app_op/switches.h"
 
+#ifdef APP_OP_WITH_HELPER
+#include "standins/engine_helper/engine_helper.h"
+#endif
+
 #if defined(_WIN32)
 #include <windows.h>
 #define APP_OP_EXPORT extern "C" __declspec(dllexport)
@@ -37,11 +46,12 @@
 
 namespace {
 
-// Record first, then the optional delay, so a slow call shows in the record
-// while it is still running.
+// Record first, then the optional delay and wait, so a slow call shows in
+// the record while it is still running.
 void Enter(const char* name, std::initializer_list<const char*> args) {
   app_op::RecordCall(name, args);
   app_op::DelayIfAsked(name);
+  app_op::WaitIfAsked(name);
 }
 
 // `text` must outlive the call; the host copies it at once.
@@ -51,6 +61,9 @@ const char* TextResult(const char* name, const char* text) {
 
 void OnLoad() {
   app_op::RecordCall("load", {});
+#ifdef APP_OP_WITH_HELPER
+  app_op::RecordCall("helper", {engine_helper_location()});
+#endif
   app_op::LoadDelayIfAsked();
 }
 

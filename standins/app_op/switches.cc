@@ -45,6 +45,17 @@ void DelayIfAsked(std::string_view name) {
   SleepFor(Variable("BRENVO_ENGINE_DELAY_", name));
 }
 
+void WaitIfAsked(std::string_view name) {
+  const std::optional<std::string> path =
+      ReadEnv(Variable("BRENVO_ENGINE_WAIT_", name));
+  if (!path) return;
+  const auto give_up =
+      std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!FileExists(*path) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 // With BRENVO_ENGINE_LOAD_DELAY_ONCE=1 only the first load of the process is
 // slow, so that a test can show that a later load succeeds.
 void LoadDelayIfAsked() {

@@ -18,6 +18,11 @@ bool NullAnswer(std::string_view name);
 // BRENVO_ENGINE_DELAY_<name>=MS: sleeps MS milliseconds.
 void DelayIfAsked(std::string_view name);
 
+// BRENVO_ENGINE_WAIT_<name>=PATH: waits until something exists at PATH, so
+// that a test can hold a call until it has seen what it waits for; gives up
+// after 60 s.
+void WaitIfAsked(std::string_view name);
+
 // BRENVO_ENGINE_LOAD_DELAY_MS=MS: sleeps MS milliseconds.
 void LoadDelayIfAsked();
 

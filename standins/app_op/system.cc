@@ -64,6 +64,11 @@ void ClearEnv(const std::string& name) {
   SetEnvironmentVariableW(platform::Utf8ToUtf16(name).c_str(), nullptr);
 }
 
+bool FileExists(const std::string& utf8_path) {
+  return GetFileAttributesW(platform::Utf8ToUtf16(utf8_path).c_str()) !=
+         INVALID_FILE_ATTRIBUTES;
+}
+
 bool AppendToFile(const std::string& utf8_path, const std::string& bytes) {
   // Append-only access makes every write land at the current end of file.
   UniqueHandle file(
@@ -103,6 +108,10 @@ std::optional<std::string> ReadEnv(const std::string& name) {
 }
 
 void ClearEnv(const std::string& name) { unsetenv(name.c_str()); }
+
+bool FileExists(const std::string& utf8_path) {
+  return access(utf8_path.c_str(), F_OK) == 0;
+}
 
 bool AppendToFile(const std::string& utf8_path, const std::string& bytes) {
   FileDescriptor file(

@@ -15,6 +15,9 @@ std::optional<std::string> ReadEnv(const std::string& name);
 // Removes `name` from the process environment.
 void ClearEnv(const std::string& name);
 
+// Whether something exists at `utf8_path`.
+bool FileExists(const std::string& utf8_path);
+
 // Appends `bytes` to the file at `utf8_path` (created when missing) with one
 // write in append mode. Returns false on failure.
 bool AppendToFile(const std::string& utf8_path, const std::string& bytes);

@@ -12,6 +12,9 @@ from dataclasses import dataclass, field
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 VPN = "com.tarnwick.app/vpn"
+# What the channel layer's once-only gate writes to standard error when it
+# drops a second answer, which then never reaches the interface driver.
+SECOND_ANSWER_LINE = "error: a method call was answered more than once"
 DEBUG = "com.tarnwick.app/debug"
 
 
@@ -52,19 +55,42 @@ def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def run(build, windows, script, engine="bin", env=None, timeout=120):
+def place_files(build, placed, folders, env):
+    """Copies each (build-relative file, place) of `placed` into
+    folders[place]. A file placed on "path" goes to a folder that Wine puts on
+    the program's PATH (through `env`)."""
+    for path, where in placed:
+        if where == "path":
+            os.makedirs(folders["path"], exist_ok=True)
+            env["WINEPATH"] = windows_path(folders["path"])
+        shutil.copy2(os.path.join(build, path), folders[where])
+
+
+def run(build, windows, script, engine="bin", env=None, timeout=120,
+        placed=(), install=()):
     """Runs one session. `engine` is the build's folder holding the app-op.dll
-    to place beside the program ("bin", "engines/no_loop", ...) or None."""
+    to place beside the program ("bin", "engines/no_loop", ...) or None;
+    `install` names the folders, one inside the other, that hold both.
+    The program starts from a working folder that is not its own; `placed`
+    puts more files "beside" it, in that "working" folder or on its "path"
+    (see place_files)."""
     build = os.path.abspath(build)
-    folder = tempfile.mkdtemp(prefix="brenvo-e2e-")
+    top = tempfile.mkdtemp(prefix="brenvo-e2e-")
+    folder = os.path.join(top, *install)
     try:
+        os.makedirs(folder, exist_ok=True)
         program = "bridge-harness.exe" if windows else "bridge-harness"
         shutil.copy2(os.path.join(build, "bin", program), folder)
         if engine is not None:
             shutil.copy2(os.path.join(build, engine, "app-op.dll"), folder)
-        log = os.path.join(folder, "engine.log")
+        working = os.path.join(top, "working")
+        os.mkdir(working)
+        log = os.path.join(top, "engine.log")
         run_env = dict(os.environ)
         run_env["BRENVO_ENGINE_LOG"] = windows_path(log) if windows else log
+        place_files(build, placed, {"beside": folder, "working": working,
+                                    "path": os.path.join(folder, "path")},
+                    run_env)
         run_env.update(env or {})
         command = [os.path.join(folder, program)]
         if windows:
@@ -73,14 +99,14 @@ def run(build, windows, script, engine="bin", env=None, timeout=120):
         text = "\n".join(json.dumps(c) if not isinstance(c, str) else c for c in script)
         # Output goes to files, not pipes: Wine's service processes may
         # inherit the program's handles and keep a pipe open after it ends.
-        out_path = os.path.join(folder, "events.out")
-        err_path = os.path.join(folder, "events.err")
+        out_path = os.path.join(top, "events.out")
+        err_path = os.path.join(top, "events.err")
         with open(out_path, "wb") as out, open(err_path, "wb") as err:
             try:
                 returncode = subprocess.run(
                     command, input=text.encode() + b"\n", env=run_env,
                     stdout=out, stderr=err, timeout=timeout,
-                    cwd=folder).returncode
+                    cwd=working).returncode
             except subprocess.TimeoutExpired:
                 returncode = None
         with open(out_path, "rb") as f:
@@ -100,18 +126,52 @@ def run(build, windows, script, engine="bin", env=None, timeout=120):
         check_answered_once(session)
         return session
     finally:
-        shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(top, ignore_errors=True)
+
+
+def check_no_second_answer(events, stderr):
+    """No call was answered twice: neither a second answer that reached the
+    driver ("duplicate") nor one that the once-only gate dropped."""
+    duplicates = [e for e in events if e["event"] == "duplicate"]
+    assert not duplicates, f"answered twice: {duplicates}"
+    dropped = stderr.count(SECOND_ANSWER_LINE)
+    assert not dropped, f"{dropped} answer(s) dropped as second: {SECOND_ANSWER_LINE}"
 
 
 def check_answered_once(session):
     """Every call is answered exactly once and the session ends with done."""
-    duplicates = [e for e in session.events if e["event"] == "duplicate"]
-    assert not duplicates, f"answered twice: {duplicates}"
+    check_no_second_answer(session.events, session.stderr)
     for event in session.events:
         if event["event"] == "answer":
             session.answers[json.dumps(event["id"])] = event
     assert session.events and session.events[-1]["event"] == "done", session.events
     assert session.returncode == 0, (session.returncode, session.stderr)
+
+
+# The demo engine that imports engine-helper.dll, and that library.
+ENGINE_WITH_HELPER = "engines/with_helper"
+HELPER = ENGINE_WITH_HELPER + "/engine-helper.dll"
+# Where the helper may be placed; only beside the program may it be loaded.
+HELPER_PLACES = ("working", "path", "beside")
+
+
+def check_helper_search(where, answer, records, program_folder):
+    """Checks the "access" `answer` and the engine's `records` of a program
+    in `program_folder` whose engine's helper was placed at `where`."""
+    folder = windows_path(program_folder) + "\\"
+    if where == "beside":
+        assert answer.get("success", "") is None, (where, answer)
+        assert records[:2] == [
+            {"call": "load", "args": []},
+            {"call": "helper", "args": [folder + "engine-helper.dll"]}], \
+            (where, records)
+    else:
+        # ERROR_MOD_NOT_FOUND: the engine's import is nowhere to be found.
+        assert answer.get("error") == {
+            "code": "file_not_found",
+            "message": folder + "app-op.dll not found. Error code: 126",
+            "details": None}, (where, answer)
+        assert records == [], (where, records)
 
 
 def call(method, args=None, call_id=None, channel=None):

@@ -5,14 +5,23 @@ demo engine: what the interface is answered and what the engine is asked."""
 import argparse
 import sys
 
-from harness import DEBUG, call, run, run_scenarios, wait, windows_path
+from harness import (DEBUG, ENGINE_WITH_HELPER, HELPER, HELPER_PLACES, call,
+                     check_helper_search, run, run_scenarios, wait,
+                     windows_path)
 
 SCENARIOS = {}
+# Scenarios about what only Windows does, left out of the native build.
+WINDOWS_ONLY = set()
 
 
 def scenario(function):
     SCENARIOS[function.__name__] = function
     return function
+
+
+def windows_only(function):
+    WINDOWS_ONLY.add(function.__name__)
+    return scenario(function)
 
 
 @scenario
@@ -100,6 +109,45 @@ def library_missing(build, windows):
     assert s.error(2) == ("symbol_not_found", "Failed to lookup init symbols")
     assert s.error(3) == ("symbol_not_found", "Failed to lookup InstallDriver")
     assert s.engine_calls == []
+
+
+@windows_only
+def engine_imports_come_from_the_program_folder_only(build, windows):
+    # A library the engine imports, planted in the working folder or on
+    # PATH, is never loaded: the engine then fails to load.
+    for where in HELPER_PLACES:
+        s = run(build, windows, [call("access", call_id=1), wait()],
+                engine=ENGINE_WITH_HELPER, placed=[(HELPER, where)])
+        check_helper_search(where, s.answer(1), s.engine_calls, s.folder)
+
+
+# Install folders the engine must load from: a name outside every ANSI code
+# page, and a path longer than the 260 characters of MAX_PATH.
+INSTALL_FOLDERS = {
+    "non-ASCII name": ["Brenv\u00f6 \u5b89\u88c5 \u0417\u0430\u043f\u0443\u0441\u043a"],
+    "path over 260 characters": ["install-" + "x" * 100, "deeper-" + "y" * 100,
+                                 "deepest-" + "z" * 60],
+}
+
+
+@scenario
+def access_from_unusual_install_folders(build, windows):
+    for label, install in INSTALL_FOLDERS.items():
+        s = run(build, windows, [call("access", call_id="access"), wait("access"),
+                                 call("get_device_id", call_id="device"), wait()],
+                install=install)
+        assert s.success("access") is None, (label, s.answer("access"))
+        assert s.success("device") == "demo-device-0001", label
+        # Without the library, the message names it by its full path.
+        s = run(build, windows, [call("access", call_id="access"), wait()],
+                engine=None, install=install)
+        path = (windows_path(s.folder) + "\\" if windows else s.folder + "/") + \
+            "app-op.dll"
+        assert len(path) > 260 or label != "path over 260 characters", path
+        code, message = s.error("access")
+        assert code == "file_not_found", (label, code)
+        assert message.startswith(path + " not found. Error code: "), \
+            (label, message, path)
 
 
 @scenario
@@ -313,10 +361,10 @@ def main():
     parser.add_argument("--only", action="append")
     parser.add_argument("--list", action="store_true")
     options = parser.parse_args()
-    if options.list:
-        print(";".join(SCENARIOS))
-        return 0
     windows = options.windows.lower() in ("1", "true", "on", "yes")
+    if options.list:
+        print(";".join(n for n in SCENARIOS if windows or n not in WINDOWS_ONLY))
+        return 0
     names = [n for n in SCENARIOS if not options.only or n in options.only]
     return run_scenarios(
         names, lambda name: SCENARIOS[name](options.build, windows))

@@ -13,11 +13,13 @@ import subprocess
 import tempfile
 import time
 
-from harness import windows_path
+from harness import check_no_second_answer, place_files, windows_path
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WINE_RUN = os.path.join(REPO, "scripts", "wine-run")
 WINE_PREFIX = os.path.join(REPO, "scripts", "wine-prefix")
+
+INSTANCE_MUTEX = "vosk.mutex"
 
 WM_DESTROY = 0x0002
 WM_ENDSESSION = 0x0016
@@ -27,12 +29,18 @@ WM_DWMCOLORIZATIONCOLORCHANGED = 0x0320
 BLOCK_TEXT_ENGLISH = "Closing tunnel, please wait\u2026"
 BLOCK_TEXT_CHINESE = "\u6b63\u5728\u5173\u95ed\u96a7\u9053\uff0c\u8bf7\u7a0d\u5019\u2026"
 
-# What the relay trace of the "host" prefix shows.
+# What the relay trace of the "host" prefix shows. The demo engine reads its
+# delay switch (BRENVO_ENGINE_DELAY_<export>) as each export begins, so the
+# environment reads place the engine's calls among the system calls.
 RELAY_INCLUDE = ";".join([
     "kernel32.CreateMutexW", "kernel32.CloseHandle",
-    "user32.ShutdownBlockReasonCreate", "user32.ShutdownBlockReasonDestroy"])
+    "user32.ShutdownBlockReasonCreate", "user32.ShutdownBlockReasonDestroy",
+    "kernel32.GetEnvironmentVariableW"])
 # 72 DPI: a scale of 0.75, so that heights in logical pixels are fractions.
 HOST_PREFIX_DPI = 72
+# The DPI of each private prefix; 120 is a scale of 1.25, where rounding and
+# truncation part ways.
+PREFIX_DPI = {"host": HOST_PREFIX_DPI, "dpi120": 120}
 
 # Where the install step lays out Brenvo.exe with everything it loads.
 BUNDLE = "runner"
@@ -45,21 +53,25 @@ class Prefix:
     """A Wine prefix of the build. "main" is the build's own (shared with the
     other Windows tests); "host" is this suite's private one, with a relay
     trace filter and a DPI of its own, where the registry may be changed and
-    the session ended."""
+    the session ended; "dpi120" has another DPI and draws on an X display
+    (see VirtualDisplay), as Wine's null display is too small for it."""
 
     def __init__(self, build, name):
         self.build = os.path.abspath(build)
         self.name = name
         suffix = "" if name == "main" else "-" + name
         self.path = os.path.join(self.build, "wineprefix" + suffix)
+        self.display = None
         subprocess.run([WINE_PREFIX, self.path], check=True)
-        if name == "host":
+        if name != "main":
             self._configure_once()
 
     def env(self, extra=None):
         env = dict(os.environ)
         env["WINEPREFIX"] = self.path
         env.pop("WINEDEBUG", None)
+        if self.display:
+            env["DISPLAY"] = self.display
         env.update(extra or {})
         return env
 
@@ -77,16 +89,65 @@ class Prefix:
         assert done.returncode == 0, done.stderr
 
     def _configure_once(self):
+        # The marker holds the settings made, so that changed settings reach
+        # a prefix made earlier.
         marker = os.path.join(self.path, ".brenvo-host-configured")
+        settings = f"{RELAY_INCLUDE} {PREFIX_DPI[self.name]}"
         with open(self.path + ".lock", "w") as lock:
             fcntl.flock(lock, fcntl.LOCK_EX)
-            if os.path.exists(marker):
+            if os.path.exists(marker) and open(marker).read() == settings:
                 return
-            self.reg("add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude",
-                     "/d", RELAY_INCLUDE, "/f")
+            if self.name == "host":
+                self.reg("add", r"HKCU\Software\Wine\Debug", "/v",
+                         "RelayInclude", "/d", RELAY_INCLUDE, "/f")
+            else:
+                # Back to Wine's X11 driver.
+                self.reg("add", r"HKCU\Software\Wine\Drivers", "/v",
+                         "Graphics", "/d", "x11", "/f")
             self.reg("add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
-                     "/t", "REG_DWORD", "/d", str(HOST_PREFIX_DPI), "/f")
-            open(marker, "w").close()
+                     "/t", "REG_DWORD", "/d", str(PREFIX_DPI[self.name]), "/f")
+            with open(marker, "w") as out:
+                out.write(settings)
+
+
+class VirtualDisplay:
+    """An X display (Xvfb) that a prefix draws on for the length of a `with`
+    block. Wine's null display is 1024 by 768 pixels, and no window grows
+    taller than the screen. On the way out the prefix's programs end before
+    the display does."""
+
+    def __init__(self, prefix, width=1280, height=1024):
+        self.prefix = prefix
+        self.dir = tempfile.mkdtemp(prefix="brenvo-display-")
+        number = os.path.join(self.dir, "display")
+        with open(number, "w") as out:
+            # Xvfb picks a free display and writes its number once ready.
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(out.fileno()), "-screen", "0",
+                 f"{width}x{height}x24", "-nolisten", "tcp"],
+                pass_fds=[out.fileno()], stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + EVENT_TIMEOUT
+        while True:
+            with open(number) as written:
+                display = written.read().strip()
+            if display:
+                break
+            assert self.process.poll() is None, "Xvfb ended"
+            assert time.monotonic() < deadline, "Xvfb never started"
+            time.sleep(0.05)
+        prefix.display = ":" + display
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        subprocess.run(["wineserver", "-k"], env=self.prefix.env(),
+                       capture_output=True)
+        self.prefix.display = None
+        self.process.terminate()
+        self.process.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
 
 
 def read_json_lines(path):
@@ -108,7 +169,9 @@ class Brenvo:
     killed and its files removed on the way out."""
 
     def __init__(self, build, prefix, args=(), env=None, folder=None,
-                 launcher=False, commands=()):
+                 launcher=False, commands=(), placed=()):
+        """`placed` puts build files in the "working" folder the program
+        starts from, or on its "path" (see harness.place_files)."""
         self.build = os.path.abspath(build)
         self.prefix = prefix
         self.dir = tempfile.mkdtemp(prefix="brenvo-host-")
@@ -130,6 +193,9 @@ class Brenvo:
             # Read only by the recording dwmapi.dll of the theme tests.
             "BRENVO_DWM_LOG": windows_path(self.paths["dwm.log"]),
         }
+        place_files(self.build, placed,
+                    {"working": self.dir, "path": os.path.join(self.dir, "path")},
+                    run_env)
         run_env.update(env or {})
         program = [self.exe]
         if launcher:
@@ -212,9 +278,8 @@ class Brenvo:
         except subprocess.TimeoutExpired:
             self.process.kill()
             raise AssertionError(f"still running: {self.events()}")
-        # However the session went, no call may have been answered twice.
-        duplicates = [e for e in self.events() if e["event"] == "duplicate"]
-        assert not duplicates, f"answered twice: {duplicates}"
+        check_host_session(self.events(), self.stderr_text(),
+                           self.flutter_events())
         return code
 
     def running(self):
@@ -227,6 +292,9 @@ class Brenvo:
 
     def flutter_names(self):
         return [e["event"] for e in self.flutter_events()]
+
+    def engine_records(self):
+        return read_json_lines(self.paths["engine.log"])
 
     def engine_calls(self):
         return [c["call"] for c in read_json_lines(self.paths["engine.log"])
@@ -253,6 +321,20 @@ class Brenvo:
             return f.read()
 
 
+# Engine records of answers the host must never send: off the main thread,
+# after the engine has gone, or a second time.
+ENGINE_ANSWER_FAULTS = ("response_off_main_thread", "response_dropped",
+                        "response_repeated")
+
+
+def check_host_session(events, stderr, engine_events):
+    """However a session went, every answer it sent was a first one, on the
+    main thread, while the engine ran."""
+    check_no_second_answer(events, stderr)
+    faults = [e for e in engine_events if e["event"] in ENGINE_ANSWER_FAULTS]
+    assert not faults, f"answers the engine recorded as faults: {faults}"
+
+
 def second_start(build, prefix, args=(), env=None):
     """Starts Brenvo.exe once more and waits for it; returns the exit code
     and the engine events it caused itself (none, when it only handed over)."""
@@ -266,6 +348,41 @@ def second_start(build, prefix, args=(), env=None):
         return done.returncode, read_json_lines(log)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+
+
+class MutexHolder:
+    """Another process holding the single-instance mutex, as an instance does
+    between creating it and creating its window. Use as a context manager."""
+
+    def __init__(self, build, prefix, name=INSTANCE_MUTEX):
+        self.dir = tempfile.mkdtemp(prefix="brenvo-mutex-")
+        ready = os.path.join(self.dir, "ready")
+        self.release = os.path.join(self.dir, "release")
+        fixture = os.path.join(os.path.abspath(build), "fixtures",
+                               "host-hold-mutex.exe")
+        self.process = subprocess.Popen(
+            [WINE_RUN, fixture, name, windows_path(ready),
+             windows_path(self.release)],
+            env=prefix.env(), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + EVENT_TIMEOUT
+        while not os.path.exists(ready):
+            code = self.process.poll()
+            assert code is None, f"the mutex holder ended with {code}"
+            assert time.monotonic() < deadline, "the mutex holder never held it"
+            time.sleep(0.05)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        open(self.release, "w").close()
+        try:
+            self.process.wait(timeout=EXIT_TIMEOUT)
+        finally:
+            if self.process.poll() is None:
+                self.process.kill()
+            shutil.rmtree(self.dir, ignore_errors=True)
 
 
 def isolated_bin(build, extra_files=()):
@@ -292,6 +409,18 @@ def relay_index(trace, text, start=0):
         if text in lines[number]:
             return number
     return -1
+
+
+def relay_engine_calls(trace):
+    """(line number, thread, export) of each demo-engine export the trace
+    shows beginning, in order."""
+    marker = 'L"BRENVO_ENGINE_DELAY_'
+    calls = []
+    for number, line in enumerate(trace.splitlines()):
+        if ":Call KERNEL32.GetEnvironmentVariableW(" in line and marker in line:
+            export = line.split(marker, 1)[1].split('"', 1)[0]
+            calls.append((number, line.split(":", 1)[0], export))
+    return calls
 
 
 def relay_text(argument):

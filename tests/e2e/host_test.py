@@ -7,12 +7,15 @@ import argparse
 import os
 import shutil
 import sys
+import tempfile
 
-from harness import DEBUG, call, run_scenarios, wait
+from harness import (DEBUG, ENGINE_WITH_HELPER, HELPER, HELPER_PLACES, call,
+                     check_helper_search, run_scenarios, wait, windows_path)
 from host import (BLOCK_TEXT_CHINESE, BLOCK_TEXT_ENGLISH, BUNDLE, HOST_PREFIX_DPI,
                   WM_DESTROY, WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION,
-                  WM_FONTCHANGE, Brenvo, Prefix, isolated_bin, relay_calls,
-                  relay_index, relay_text, second_start)
+                  WM_FONTCHANGE, Brenvo, MutexHolder, Prefix, isolated_bin,
+                  VirtualDisplay, relay_calls, relay_engine_calls, relay_index,
+                  relay_text, second_start)
 
 # name -> (function, prefix name)
 SCENARIOS = {}
@@ -126,6 +129,16 @@ def tray_start_stays_hidden_until_a_second_start(build, prefix):
 
 
 @scenario()
+def start_while_another_holds_the_mutex_exits_with_1(build, prefix):
+    # The other instance has no window yet: nothing to hand over to.
+    with MutexHolder(build, prefix):
+        code, own_events = second_start(build, prefix)
+    assert code == 1, code
+    # Given up before any window: no engine, no view, no plugin.
+    assert own_events == [], own_events
+
+
+@scenario()
 def tray_switch_must_match_exactly(build, prefix):
     for args in (["--TRAY"], ["--tray=1"], ["--tray "]):
         with Brenvo(build, prefix, args=args) as host:
@@ -170,6 +183,27 @@ def close_rule_uses_the_scale_of_creation(build, prefix):
         assert host.wait_exit() == 0
 
 
+@scenario("dpi120")
+def close_rule_divides_exactly_at_120_dpi(build, prefix):
+    # 899, 900 and 901 physical pixels are 719.2, 720 and 720.8 logical ones:
+    # only 900 keeps the program. Truncating the logical height would keep
+    # it at 901 too.
+    with VirtualDisplay(prefix):
+        with Brenvo(build, prefix) as host:
+            host.wait_for("window", visible=True)
+            host.send(move(900), CLOSE)
+            host.wait_for("window", visible=False)
+            host.send(call("get_status", call_id="after_hide"))
+            assert host.answer("after_hide")["success"] is False
+            host.send(move(901), CLOSE)
+            assert host.wait_exit() == 0
+        with Brenvo(build, prefix) as host:
+            host.wait_for("window", visible=True)
+            host.send(move(899), CLOSE)
+            assert host.wait_exit() == 0
+            assert window_events(host.events()) == [True, False], host.events()
+
+
 @scenario("host")
 def end_of_session_shuts_the_tunnel_down(build, prefix):
     with Brenvo(build, prefix, env={"WINEDEBUG": "-all,+relay"},
@@ -183,9 +217,18 @@ def end_of_session_shuts_the_tunnel_down(build, prefix):
         assert [relay_text(args) for args in reasons] == [BLOCK_TEXT_ENGLISH], \
             reasons
         assert relay_calls(trace, "user32.ShutdownBlockReasonDestroy")
-        # Off and exit under the block reason. Whether the process then
-        # reaches the end of its loop (exit once more, the tunnel being off)
-        # is up to how soon the session ends it.
+        # Off and exit run on the main thread while the block reason stands.
+        created = relay_index(trace, "Call user32.ShutdownBlockReasonCreate")
+        destroyed = relay_index(trace, "Call user32.ShutdownBlockReasonDestroy")
+        main_thread = trace.splitlines()[created].split(":", 1)[0]
+        blocked = [(thread, export)
+                   for number, thread, export in relay_engine_calls(trace)
+                   if created < number < destroyed]
+        assert blocked == [(main_thread, "op_tunnel_off"),
+                           (main_thread, "op_tunnel_exit")], \
+            (created, destroyed, relay_engine_calls(trace))
+        # Whether the process then reaches the end of its loop (exit once
+        # more, the tunnel being off) is up to how soon the session ends it.
         calls = host.engine_calls()
         on = calls.index("op_tunnel_on")
         assert calls[on + 1:] in (
@@ -263,6 +306,27 @@ def title_bar_follows_the_app_theme(build, prefix):
                     (light, host.dwm_lines())
     finally:
         set_app_theme(prefix, None)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+@scenario()
+def engine_imports_come_from_the_program_folder_only(build, prefix):
+    folder = isolated_bin(build, [os.path.join(build, ENGINE_WITH_HELPER,
+                                               "app-op.dll")])
+    try:
+        # "beside" comes last: the helper then stays in the program's folder.
+        for where in HELPER_PLACES:
+            placed = [(HELPER, where)]
+            if where == "beside":
+                shutil.copy2(os.path.join(build, HELPER), folder)
+                placed = []
+            with Brenvo(build, prefix, folder=folder, placed=placed,
+                        commands=[call("access", call_id="access"),
+                                  wait("access"), CLOSE]) as host:
+                assert host.wait_exit() == 0, where
+                check_helper_search(where, host.answer("access"),
+                                    host.engine_records(), folder)
+    finally:
         shutil.rmtree(folder, ignore_errors=True)
 
 
@@ -355,31 +419,55 @@ def arguments_reach_the_entry_point_as_utf8(build, prefix):
 
 @scenario()
 def answers_around_the_window_going(build, prefix):
-    delays = {"BRENVO_ENGINE_DELAY_op_device_id": "300",
-              "BRENVO_ENGINE_DELAY_op_tunnel_off": "1000",
-              "BRENVO_ENGINE_DELAY_op_tunnel_exit": "1500",
-              "BRENVO_ENGINE_DELAY_op_tunnel_property": "3200"}
-    with Brenvo(build, prefix, env=delays, commands=SWITCH_TUNNEL_ON) as host:
-        on = host.answer("on")
-        # The end of the session keeps the main thread in the engine for
-        # 2.5 s: the device id, ready after 0.3 s, waits in the queue and is
-        # delivered as the window goes; the property, ready after 3.2 s,
-        # comes when the window has gone and is dropped.
-        host.send(call("get_device_id", call_id="queued"),
-                  call("tunnel_property", {"key": "region"}, call_id="late"),
-                  post(WM_ENDSESSION, 1))
-        assert host.wait_exit() == 0
-        queued = host.answer("queued")
-        assert queued["success"] == "demo-device-0001", queued
-        assert queued["ms"] - on["ms"] >= 2400, (on, queued)
-        done = host.wait_for("done")
-        assert done["unanswered"] == ["late"], done
-        # Workers start in any order; the two exits end the record.
-        calls = host.engine_calls()
-        after_on = calls[calls.index("op_tunnel_on") + 1:]
-        assert sorted(after_on[:-2]) == [
-            "op_device_id", "op_tunnel_off", "op_tunnel_property"], calls
-        assert after_on[-2:] == ["op_tunnel_exit", "op_tunnel_exit"], calls
+    # The demo engine holds calls until this test has seen what they wait
+    # for. The device id waits until the main thread is in the shutdown's
+    # off, and the off until the device id was asked: its answer is posted
+    # while the main thread is in the engine (the exit's delay keeping it
+    # there), and waits in the queue. The property waits until the exit at
+    # the end of the loop, after the window has gone (the same delay keeps
+    # the process alive for its answer).
+    gates = tempfile.mkdtemp(prefix="brenvo-gates-")
+    shutting_down = os.path.join(gates, "shutting-down")
+    device_asked = os.path.join(gates, "device-asked")
+    window_gone = os.path.join(gates, "window-gone")
+    env = {"BRENVO_ENGINE_WAIT_op_device_id": windows_path(shutting_down),
+           "BRENVO_ENGINE_WAIT_op_tunnel_off": windows_path(device_asked),
+           "BRENVO_ENGINE_DELAY_op_tunnel_exit": "1500",
+           "BRENVO_ENGINE_WAIT_op_tunnel_property": windows_path(window_gone)}
+
+    def release_when(name, count, gate):
+        host.wait_until(lambda: host.engine_calls().count(name) >= count,
+                        f"{name} called {count} time(s)")
+        open(gate, "w").close()
+
+    try:
+        with Brenvo(build, prefix, env=env, commands=SWITCH_TUNNEL_ON) as host:
+            on = host.answer("on")
+            host.send(call("get_device_id", call_id="queued"),
+                      call("tunnel_property", {"key": "region"}, call_id="late"),
+                      post(WM_ENDSESSION, 1))
+            release_when("op_tunnel_off", 1, shutting_down)
+            release_when("op_device_id", 1, device_asked)
+            release_when("op_tunnel_exit", 2, window_gone)
+            assert host.wait_exit() == 0
+            # The device id came after the shutdown's exit, as the window
+            # went; the property, answered when it had gone, was dropped.
+            queued = host.answer("queued")
+            assert queued["success"] == "demo-device-0001", queued
+            assert queued["ms"] - on["ms"] >= 1500, (on, queued)
+            done = host.wait_for("done")
+            assert done["unanswered"] == ["late"], done
+            # Records are made as calls begin: the workers' in any order,
+            # the shutdown's off before its exit.
+            calls = host.engine_calls()
+            after_on = calls[calls.index("op_tunnel_on") + 1:]
+            assert sorted(after_on) == [
+                "op_device_id", "op_tunnel_exit", "op_tunnel_exit",
+                "op_tunnel_off", "op_tunnel_property"], calls
+            assert after_on.index("op_tunnel_off") < \
+                after_on.index("op_tunnel_exit"), calls
+    finally:
+        shutil.rmtree(gates, ignore_errors=True)
 
 
 def main():

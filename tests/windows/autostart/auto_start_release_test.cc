@@ -1,13 +1,17 @@
 // Every model object obtained is released and every string freed on every
 // path: each scenario is run once cleanly, then again with each of its calls
 // failing in turn.
+#include <wrl/client.h>
+
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "autostart/auto_start_outcomes.h"
+#include "autostart/task_service.h"
 #include "tests/windows/autostart/task_memory_tracker.h"
 #include "tests/windows/autostart/test_support.h"
 
@@ -73,6 +77,8 @@ std::vector<Scenario> Scenarios() {
                      kWideAppPath);
            return;
          }
+         // An error leaves nothing that could run at logon.
+         EXPECT_EQ(model::StoredTask(kWideTaskName), std::nullopt);
          EXPECT_THAT(
              outcome,
              AnyOf(Eq(outcomes::kServiceFailed), Eq(outcomes::kConnectFailed),
@@ -84,11 +90,13 @@ std::vector<Scenario> Scenarios() {
        [] {
          const AutoStartOutcome outcome =
              SetAutoStart("1", kTaskName, kAppPath);
-         // The repair itself is best-effort.
+         // The answer and the task agree: success exactly when the task
+         // runs at the next logon. The repair itself is best-effort.
          if (outcome.code.empty()) {
            EXPECT_EQ(StoredEnabled(), VARIANT_TRUE);
            return;
          }
+         EXPECT_EQ(StoredEnabled(), VARIANT_FALSE);
          EXPECT_THAT(
              outcome,
              AnyOf(Eq(outcomes::kServiceFailed), Eq(outcomes::kConnectFailed),
@@ -111,6 +119,7 @@ std::vector<Scenario> Scenarios() {
                                     Eq(outcomes::kConnectFailed),
                                     Eq(outcomes::kGetFolderFailed),
                                     Eq(outcomes::kDisableFailed)));
+         EXPECT_EQ(StoredEnabled(), VARIANT_TRUE);
        }},
       {"init refresh",
        [] {
@@ -169,6 +178,24 @@ TEST_F(ReleaseTest, EveryObjectIsReleasedWhicheverCallFails) {
       ASSERT_EQ(task_memory_tracker::Outstanding(), 0u);
     }
   }
+}
+
+TEST_F(ReleaseTest, TheStringTrackerCountsAStringLeftUnfreed) {
+  const RootTaskFolder root = OpenRootTaskFolder();
+  ASSERT_FALSE(root.failed_step);
+  Microsoft::WRL::ComPtr<ITaskDefinition> definition;
+  ASSERT_HRESULT_SUCCEEDED(root.service->NewTask(0, &definition));
+  Microsoft::WRL::ComPtr<ITaskSettings> settings;
+  ASSERT_HRESULT_SUCCEEDED(definition->get_Settings(&settings));
+  const std::size_t before = task_memory_tracker::Outstanding();
+
+  BSTR leaked = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(settings->get_ExecutionTimeLimit(&leaked));
+  const std::size_t while_leaked = task_memory_tracker::Outstanding();
+  SysFreeString(leaked);
+
+  EXPECT_EQ(while_leaked, before + 1);
+  EXPECT_EQ(task_memory_tracker::Outstanding(), before);
 }
 
 }  // namespace

@@ -181,14 +181,25 @@ TEST_F(SetAutoStartTest, AFailedEnabledSwitchIsAnError) {
   }
 }
 
-TEST_F(SetAutoStartTest, AFailedRewriteOfTheRepairIsAnError) {
-  model::StoreTask(kWideTaskName, Disabled(WantedDefinition(kOtherAppPath)));
-  model::InjectFailure({"ITaskFolder::RegisterTaskDefinition", E_ACCESSDENIED});
+TEST_F(SetAutoStartTest, AnEnabledTaskIsASuccessEvenWhenItsRepairIsNotWritten) {
+  // The answer says what the task does at the next logon: it runs, so the
+  // answer is success. The stale definition stays for the next "init".
+  for (const VARIANT_BOOL enabled_before : {VARIANT_FALSE, VARIANT_TRUE}) {
+    SCOPED_TRACE(enabled_before ? "enabled before" : "disabled before");
+    model::Reset();
+    model::DefinitionState stale = WantedDefinition(kOtherAppPath);
+    stale.settings.enabled = enabled_before;
+    model::StoreTask(kWideTaskName, stale);
+    model::InjectFailure(
+        {"ITaskFolder::RegisterTaskDefinition", E_ACCESSDENIED});
 
-  EXPECT_EQ(SetAutoStart("1", kTaskName, kAppPath), outcomes::kRegisterFailed);
+    EXPECT_EQ(SetAutoStart("1", kTaskName, kAppPath), outcomes::kSuccess);
 
-  // Enabling itself went through.
-  EXPECT_TRUE(IsAutoStartEnabled(kWideTaskName));
+    EXPECT_EQ(model::CallCount("ITaskFolder::RegisterTaskDefinition"), 1);
+    stale.settings.enabled = VARIANT_TRUE;
+    EXPECT_EQ(model::StoredTask(kWideTaskName), stale);
+    EXPECT_TRUE(IsAutoStartEnabled(kWideTaskName));
+  }
 }
 
 TEST_F(SetAutoStartTest, ARepairThatCannotReadTheTaskStillSucceeds) {

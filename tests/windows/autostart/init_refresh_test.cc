@@ -1,11 +1,19 @@
 // The refresh every "init" runs: only for an enabled task, silent in every
-// case, and serialised with "set_auto_start" by AutoStartLock().
+// case, serialised with "set_auto_start" by AutoStartLock(), and started by
+// every "init" call whatever its answer.
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "bridge/engine_init.h"
+#include "bridge/engine_library.h"
+#include "bridge/main_thread_queue.h"
+#include "bridge/tunnel_state.h"
+#include "flutter/method_result.h"
 #include "tests/windows/autostart/test_support.h"
 
 namespace brenvo {
@@ -107,6 +115,163 @@ TEST_F(InitRefreshTest, TestsWithoutTheLockAndRefreshesUnderIt) {
   EXPECT_EQ(connections_while_locked, 1);
   EXPECT_EQ(registrations_while_locked, 0u);
   EXPECT_EQ(model::StoredTask(kWideTaskName), WantedDefinition(kWideAppPath));
+}
+
+// Runs the queue's tasks on the test's thread, as the host window would.
+class MainThreadPump {
+ public:
+  MainThreadPump() {
+    WNDCLASSW window_class = {};
+    window_class.lpfnWndProc = &MainThreadPump::WindowProc;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = kClassName;
+    RegisterClassW(&window_class);
+    window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    MainThreadQueue::SetTargetWindow(window_);
+  }
+  ~MainThreadPump() {
+    MainThreadQueue::SetTargetWindow(nullptr);
+    DestroyWindow(window_);
+    UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
+  }
+  MainThreadPump(const MainThreadPump&) = delete;
+  MainThreadPump& operator=(const MainThreadPump&) = delete;
+
+  bool created() const { return window_ != nullptr; }
+
+  // Pumps until `done` holds; false after a bound that only a hang reaches.
+  static bool PumpUntil(const std::function<bool()>& done) {
+    const auto give_up =
+        std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&message);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+ private:
+  static constexpr wchar_t kClassName[] = L"BrenvoInitRefreshTestQueue";
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam,
+                                     LPARAM lparam) {
+    if (message == kRunPendingTasksMessage) {
+      MainThreadQueue::RunPending();
+      return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+
+  HWND window_ = nullptr;
+};
+
+// What a call was answered, shared with the result so that an answer that
+// comes late cannot write into freed memory.
+struct InitAnswer {
+  std::mutex mutex;
+  int count = 0;
+  std::string code;  // empty for success
+};
+
+class RecordingResult : public flutter::MethodResult {
+ public:
+  explicit RecordingResult(std::shared_ptr<InitAnswer> answer)
+      : answer_(std::move(answer)) {}
+
+ protected:
+  void SuccessInternal(const flutter::EncodableValue*) override { Record(""); }
+  void ErrorInternal(const std::string& code, const std::string&,
+                     const flutter::EncodableValue*) override {
+    Record(code);
+  }
+  void NotImplementedInternal() override { Record("not implemented"); }
+
+ private:
+  void Record(const std::string& code) {
+    std::lock_guard<std::mutex> lock(answer_->mutex);
+    ++answer_->count;
+    answer_->code = code;
+  }
+
+  std::shared_ptr<InitAnswer> answer_;
+};
+
+// An engine whose loop returns at once; everything else is missing.
+void FakeLoop() {}
+
+void* FindFakeExport(void*, const char* name) {
+  return std::string(name) == "op_tunnel_and_proxy_loop"
+             ? reinterpret_cast<void*>(&FakeLoop)
+             : nullptr;
+}
+
+class InitCallTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    ResetTunnelStateForTesting();
+    ResetEngineLibraryForTesting();
+    ASSERT_TRUE(pump_.created());
+  }
+  void TearDown() override {
+    ResetEngineLibraryForTesting();
+    ResetTunnelStateForTesting();
+    ModelTest::TearDown();
+  }
+
+  static void LoadFakeEngine() {
+    static int module;
+    PublishEngineLibraryFrom(&module, &FindFakeExport);
+  }
+
+  // One "init" carrying `app_path`, with a stale enabled task in the model;
+  // returns its answer code once the refresh has brought the task in line
+  // with that path (nothing when that never happens).
+  static std::optional<std::string> InitWithStaleTask(
+      const std::string& app_path, const std::wstring& wide_app_path) {
+    model::Reset();
+    model::StoreTask(kWideTaskName, WantedDefinition(kOtherAppPath));
+    auto answer = std::make_shared<InitAnswer>();
+    InitMethod(InitArguments(kTaskName, app_path),
+               MakeEngineReply(std::make_unique<RecordingResult>(answer)));
+    const bool refreshed = MainThreadPump::PumpUntil([&] {
+      std::lock_guard<std::mutex> lock(answer->mutex);
+      return answer->count > 0 &&
+             model::StoredTask(kWideTaskName) ==
+                 WantedDefinition(wide_app_path) &&
+             model::LiveObjects().empty();
+    });
+    if (!refreshed) return std::nullopt;
+    std::lock_guard<std::mutex> lock(answer->mutex);
+    EXPECT_EQ(answer->count, 1);
+    return answer->code;
+  }
+
+ private:
+  MainThreadPump pump_;
+};
+
+TEST_F(InitCallTest, EveryInitRefreshesTheTaskWithItsOwnPath) {
+  // Without the engine's loop: refused.
+  EXPECT_EQ(
+      InitWithStaleTask("C:\\First\\Brenvo.exe", L"C:\\First\\Brenvo.exe"),
+      "symbol_not_found");
+
+  LoadFakeEngine();
+  EXPECT_EQ(
+      InitWithStaleTask("C:\\Second\\Brenvo.exe", L"C:\\Second\\Brenvo.exe"),
+      "");
+  ASSERT_TRUE(TunnelState().engine_initialised.load());
+
+  // Once initialised: refused again, and still refreshed.
+  EXPECT_EQ(
+      InitWithStaleTask("C:\\Third\\Brenvo.exe", L"C:\\Third\\Brenvo.exe"),
+      "already_init");
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(TaskRefreshTest, EveryPropertyThatDiffersIsRewrittenAndRegistered) {
       {"group given as the SID", GroupWrittenAsSid, GroupWrittenAsSid},
       {"group in another case",
        [](auto* d) {
-         d->principal.group_id = LookupUsersGroupName();
+         d->principal.group_id = kUsersGroupName;
          for (wchar_t& unit : d->principal.group_id) unit = towlower(unit);
        },
        GroupWrittenAsSid},
@@ -251,10 +251,7 @@ TEST_F(TaskRefreshTest, AMissingTaskIsNotRead) {
 }
 
 TEST(UsersGroupTest, IsTheAccountNameWithoutADomain) {
-  const std::wstring name = LookupUsersGroupName();
-
-  EXPECT_FALSE(name.empty());
-  EXPECT_EQ(name.find(L'\\'), std::wstring::npos);
+  EXPECT_EQ(LookupUsersGroupName(), kUsersGroupName);
 }
 
 }  // namespace

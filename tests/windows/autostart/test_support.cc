@@ -3,7 +3,6 @@
 #include <tuple>
 
 #include "autostart/task_service.h"
-#include "autostart/users_group.h"
 #include "tests/windows/autostart/task_memory_tracker.h"
 
 namespace brenvo {
@@ -98,7 +97,7 @@ model::DefinitionState CreatedDefinition(const std::wstring& app_path) {
 
 model::DefinitionState WantedDefinition(const std::wstring& app_path) {
   model::DefinitionState definition = CreatedDefinition(app_path);
-  definition.principal.group_id = LookupUsersGroupName();
+  definition.principal.group_id = kUsersGroupName;
   return definition;
 }
 

@@ -61,6 +61,11 @@ flutter::EncodableMap InitArguments(const std::string& task_name,
 task_scheduler_model::DefinitionState CreatedDefinition(
     const std::wstring& app_path);
 
+// The account name of the built-in Users group (S-1-5-32-545) as Wine
+// reports it; pinned here so that no test takes its expectation from the
+// lookup it checks. A localised Windows names the group otherwise.
+inline constexpr wchar_t kUsersGroupName[] = L"Users";
+
 // A task the refresh finds in order: the group as its account name.
 task_scheduler_model::DefinitionState WantedDefinition(
     const std::wstring& app_path);
