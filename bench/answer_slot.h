@@ -18,7 +18,8 @@ struct AnswerSlot {
 };
 
 // The interface's end of one call, reduced to noting the answer's time (and
-// counting it in `total` when one is given).
+// counting it in `total` when one is given). Every answer reaches it, so a
+// second one shows in `count`.
 class SlotResult : public flutter::MethodResult {
  public:
   explicit SlotResult(std::shared_ptr<AnswerSlot> slot,

@@ -1,5 +1,6 @@
 #include "flutter/method_channel.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "flutter/standard_codec.h"
@@ -8,27 +9,45 @@ namespace flutter {
 namespace {
 
 // Turns the handler's answer into envelope bytes for the messenger's reply.
+// A message has one reply: later answers are ignored with a line on standard
+// error.
 class EnvelopeResult : public MethodResult {
  public:
   explicit EnvelopeResult(BinaryReply reply) : reply_(std::move(reply)) {}
 
  protected:
   void SuccessInternal(const EncodableValue* result) override {
-    Send(StandardMethodCodec::GetInstance().EncodeSuccessEnvelope(result));
+    if (TakeFirstAnswer()) {
+      Send(StandardMethodCodec::GetInstance().EncodeSuccessEnvelope(result));
+    }
   }
   void ErrorInternal(const std::string& code, const std::string& message,
                      const EncodableValue* details) override {
-    Send(StandardMethodCodec::GetInstance().EncodeErrorEnvelope(code, message,
-                                                                details));
+    if (TakeFirstAnswer()) {
+      Send(StandardMethodCodec::GetInstance().EncodeErrorEnvelope(code, message,
+                                                                  details));
+    }
   }
-  void NotImplementedInternal() override { reply_(nullptr, 0); }
+  void NotImplementedInternal() override {
+    if (TakeFirstAnswer()) reply_(nullptr, 0);
+  }
 
  private:
+  bool TakeFirstAnswer() {
+    if (answered_) {
+      std::fputs("error: a method call was answered more than once\n", stderr);
+      return false;
+    }
+    answered_ = true;
+    return true;
+  }
+
   void Send(const std::vector<uint8_t>& bytes) {
     reply_(bytes.data(), bytes.size());
   }
 
   BinaryReply reply_;
+  bool answered_ = false;
 };
 
 }  // namespace

@@ -7,9 +7,10 @@
 
 namespace flutter {
 
-// The answer to one method call. Only the first answer counts; later ones are
-// ignored with a line on standard error. Destroying a result that was never
-// answered leaves the call pending on the interface side.
+// The answer to one method call. Each answer is passed on as given: the
+// result a channel makes for a message lets only the first through.
+// Destroying a result that was never answered leaves the call pending on the
+// interface side.
 class MethodResult {
  public:
   MethodResult() = default;
@@ -30,11 +31,6 @@ class MethodResult {
                              const std::string& message,
                              const EncodableValue* details) = 0;
   virtual void NotImplementedInternal() = 0;
-
- private:
-  bool TakeFirstAnswer();
-
-  bool answered_ = false;
 };
 
 }  // namespace flutter

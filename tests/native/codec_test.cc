@@ -1,8 +1,10 @@
 // Tests of the standard message and method codec (flutter/standard_codec.h).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -490,6 +492,66 @@ TEST(StandardMethodCodec, DispatchAnswersThroughEnvelopes) {
   Bytes good = {7, 1, 'm', 0};
   DispatchMethodMessage(handler, good.data(), good.size(), reply);
   EXPECT_EQ(answer, (Bytes{0, 7, 1, 'm'}));
+}
+
+// What the process writes to file descriptor 2 while the object lives.
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture() : file_(std::tmpfile()) {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    dup2(fileno(file_), 2);
+  }
+  ~StandardErrorCapture() {
+    Restore();
+    std::fclose(file_);
+  }
+  StandardErrorCapture(const StandardErrorCapture&) = delete;
+  StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+  std::string Take() {
+    Restore();
+    std::string text;
+    std::rewind(file_);
+    for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+      text.push_back(static_cast<char>(c));
+    }
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+  }
+
+  std::FILE* file_;
+  int saved_ = -1;
+};
+
+// The channel's result sends the first answer only; each later one is
+// dropped with a line on standard error.
+TEST(StandardMethodCodec, DispatchSendsTheFirstAnswerOnly) {
+  std::vector<Bytes> replies;
+  BinaryReply reply = [&](const uint8_t* data, size_t size) {
+    replies.emplace_back(data, data + size);
+  };
+  MethodCallHandler handler = [](const MethodCall&,
+                                 std::unique_ptr<MethodResult> result) {
+    result->Success(EncodableValue(int32_t{1}));
+    result->Error("late", "a second answer");
+    result->NotImplemented();
+  };
+  Bytes call = {7, 1, 'm', 0};
+  StandardErrorCapture capture;
+  DispatchMethodMessage(handler, call.data(), call.size(), reply);
+  EXPECT_EQ(capture.Take(),
+            "error: a method call was answered more than once\n"
+            "error: a method call was answered more than once\n");
+  EXPECT_EQ(replies, (std::vector<Bytes>{{0, 3, 1, 0, 0, 0}}));
 }
 
 }  // namespace
