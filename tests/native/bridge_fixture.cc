@@ -90,6 +90,7 @@ static void FakeTunnelOption(const char* name, const char* value) {
   const std::string& held = FakeBehaviour().held_option_value;
   if (!held.empty() && held == value) OptionGate().Pass();
   Record("op_tunnel_option", {name, value});
+  std::this_thread::sleep_for(FakeBehaviour().option_time);
 }
 static void FakeLoop() {
   Record("op_tunnel_and_proxy_loop");

@@ -60,6 +60,9 @@ struct FakeEngineBehaviour {
   bool null_texts = false;
   // op_tunnel_option with this value passes OptionGate() first.
   std::string held_option_value;
+  // op_tunnel_option takes this long, as a real engine's might, so that
+  // option calls overlap.
+  std::chrono::microseconds option_time{0};
 };
 FakeEngineBehaviour& FakeBehaviour();
 

@@ -202,6 +202,7 @@ std::map<std::string, std::set<std::string>> PossibleOptionValues() {
 TEST_F(BridgeTest, OverlappingRandomCallsAreEachAnsweredOnceAndNeverTorn) {
   SCOPED_TRACE(::testing::Message() << "seed " << kSeed);
   LoadFakeEngine();
+  FakeBehaviour().option_time = std::chrono::microseconds(100);
   // One "init" up front: the later ones are refused at once, and the
   // settling wait it arms would only slow the first "on" down.
   ASSERT_EQ(Run("init").kind, Answer::kSuccess);
