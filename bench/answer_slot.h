@@ -20,7 +20,8 @@ struct AnswerSlot {
 };
 
 // The interface's end of one call, reduced to noting the answer's time (and
-// counting it in `total` when one is given).
+// counting the call in `total`, when one is given, at its first answer).
+// Every answer reaches it, so a second one shows in `count`.
 class SlotResult : public flutter::MethodResult<flutter::EncodableValue> {
  public:
   explicit SlotResult(std::shared_ptr<AnswerSlot> slot,
@@ -38,8 +39,7 @@ class SlotResult : public flutter::MethodResult<flutter::EncodableValue> {
  private:
   void Note() {
     slot_->at = Clock::now();
-    ++slot_->count;
-    if (total_) ++*total_;
+    if (++slot_->count == 1 && total_) ++*total_;
   }
 
   std::shared_ptr<AnswerSlot> slot_;

@@ -15,7 +15,9 @@
 
 #include "bench/bench_host.h"
 #include "bench/process_stats.h"
+#include "bridge/main_thread_queue.h"
 #include "bridge/vpn_channel.h"
+#include "bridge/worker.h"
 
 namespace brenvo_bench {
 namespace {
@@ -128,6 +130,13 @@ struct BurstOutcome {
   long peak_threads = 0;
 };
 
+void AwaitWorkers() {
+  const Clock::time_point limit = Clock::now() + kBurstLimit;
+  while (brenvo::RunningWorkers() > 0 && Clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 // Sends `count` calls, one loop turn each, so that answers that arrive
 // meanwhile are delivered between them, as between the interface's
 // messages; then runs the loop until every call is answered.
@@ -163,8 +172,10 @@ BurstOutcome RunBurst(BenchHost& host, int count) {
   };
   host.loop().PostTask(send_next);
   host.loop().RunUntil([&] { return total->load() >= count; }, kBurstLimit);
-  // A second answer would come through the loop as well: give it the chance.
-  host.loop().RunUntil([] { return false; }, std::chrono::milliseconds(200));
+  // Once every worker has ended, what they left queued is delivered: a
+  // second answer to any call has reached its slot by then.
+  AwaitWorkers();
+  brenvo::MainThreadQueue::RunPending();
 
   for (const auto& slot : slots) {
     const int answers = slot->count.load();

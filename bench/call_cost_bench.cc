@@ -95,6 +95,19 @@ void BM_UnresolvedRow(benchmark::State& state, const char* method) {
   brenvo::PublishEngineLibrary(module);
 }
 
+// What every inline sample holds besides the handler: the two clock reads
+// around it, with nothing between them.
+void BM_EmptyInterval(benchmark::State& state) {
+  Samples samples;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    const double took = NanosecondsBetween(start, Clock::now());
+    samples.Add(took);
+    state.SetIterationTime(took * 1e-9);
+  }
+  ReportMedian(state, samples);
+}
+
 constexpr int kWorkerSamples = 2000;
 constexpr int kInlineSamples = 200000;
 
@@ -118,6 +131,7 @@ BENCHMARK_CAPTURE(BM_InlineRow, name_outside_the_table, "uninstall_driver")
 BENCHMARK_CAPTURE(BM_UnresolvedRow, install_driver_unresolved, "install_driver")
     ->Iterations(kInlineSamples)
     ->UseManualTime();
+BENCHMARK(BM_EmptyInterval)->Iterations(kInlineSamples)->UseManualTime();
 
 }  // namespace
 }  // namespace brenvo_bench

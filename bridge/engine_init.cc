@@ -1,6 +1,7 @@
 #include "bridge/engine_init.h"
 
 #include <array>
+#include <atomic>
 #include <string>
 
 #include "autostart/auto_start.h"
@@ -12,7 +13,7 @@
 namespace brenvo {
 namespace {
 
-constexpr int64_t kInitSettleNanoseconds = 5'000'000'000;
+std::atomic<int64_t> init_settle_nanoseconds{5'000'000'000};
 
 using InitStrings = std::array<std::string, 6>;
 
@@ -25,7 +26,9 @@ void InitWork(const EngineReply& reply, const InitStrings& s) {
   Entry(engine.tunnel_and_proxy_loop)();
   TunnelStateRecord& state = TunnelState();
   state.engine_initialised = true;
-  state.init_settle_deadline = MonotonicNanoseconds() + kInitSettleNanoseconds;
+  state.init_in_flight = false;
+  state.init_settle_deadline =
+      MonotonicNanoseconds() + init_settle_nanoseconds.load();
   ReplySuccess(reply);
 }
 
@@ -36,7 +39,10 @@ void InitMethod(const flutter::EncodableMap& arguments,
   // The refresh runs whatever the outcome below, and reports nothing.
   StartDetached([arguments] { InitAutoStartRefreshWork(arguments); });
 
-  if (TunnelState().engine_initialised.load()) {
+  TunnelStateRecord& state = TunnelState();
+  // An "init" still on its worker counts as done: the engine is handed its
+  // details and its loop once.
+  if (state.engine_initialised.load() || state.init_in_flight.load()) {
     reply->Error("already_init",
                  "Initialization has already been completed. Please ensure "
                  "that the operation is not repeated.");
@@ -52,9 +58,16 @@ void InitMethod(const flutter::EncodableMap& arguments,
                          GetStringArgument(arguments, "device_model"),
                          GetStringArgument(arguments, "device_os_version"),
                          GetStringArgument(arguments, "data_path")};
-  StartCallWorker(reply, [reply, strings = std::move(strings)] {
-    InitWork(reply, strings);
-  });
+  state.init_in_flight = true;
+  if (!StartCallWorker(reply, [reply, strings = std::move(strings)] {
+        InitWork(reply, strings);
+      })) {
+    state.init_in_flight = false;
+  }
+}
+
+void SetInitSettleTimeForTesting(std::chrono::nanoseconds settle) {
+  init_settle_nanoseconds = settle.count();
 }
 
 }  // namespace brenvo

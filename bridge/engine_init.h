@@ -1,6 +1,7 @@
 #ifndef BRIDGE_ENGINE_INIT_H_
 #define BRIDGE_ENGINE_INIT_H_
 
+#include <chrono>
 #include <flutter/encodable_value.h>
 
 #include "bridge/engine_reply.h"
@@ -11,6 +12,9 @@ namespace brenvo {
 // device details to the engine once per process.
 void InitMethod(const flutter::EncodableMap& arguments,
                 const EngineReply& reply);
+
+// Tests only: the settling time each completed "init" arms (5 s).
+void SetInitSettleTimeForTesting(std::chrono::nanoseconds settle);
 
 }  // namespace brenvo
 

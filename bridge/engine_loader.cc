@@ -19,6 +19,9 @@ const char kLibraryName[] = "app-op.dll";
 // ERROR_INSUFFICIENT_BUFFER: the executable's path could not be read whole.
 constexpr uint32_t kPathUnreadable = 122;
 
+std::atomic<std::chrono::milliseconds::rep> load_timeout_ms{
+    std::chrono::milliseconds(kEngineLoadTimeout).count()};
+
 struct LoadResult {
   void* module = nullptr;
   uint32_t error = 0;
@@ -28,7 +31,10 @@ struct LoadResult {
 struct EngineLoadJob {
   std::string path;
   std::promise<LoadResult> result;
-  std::atomic<bool> abandoned{false};
+  // Taken by whichever comes first: the loader with its result in, or the
+  // waiter giving up. The second learns from it what the first did, so a
+  // load that ends just as the wait times out is still freed.
+  std::atomic<bool> taken{false};
 };
 
 // The folder is everything up to and including the last separator.
@@ -41,7 +47,8 @@ void RunLoad(const std::shared_ptr<EngineLoadJob>& job) {
   LoadResult result;
   result.module = platform::LoadSharedLibrary(job->path, &result.error);
   job->result.set_value(result);
-  if (job->abandoned.load() && result.module != nullptr) {
+  const bool waiter_gave_up = job->taken.exchange(true);
+  if (waiter_gave_up && result.module != nullptr) {
     platform::FreeSharedLibrary(result.module);
   }
 }
@@ -74,8 +81,9 @@ void LoadEngineLibrary(const EngineReply& reply) {
     ReplyError(reply, kThreadStartFailedCode, kThreadStartFailedMessage);
     return;
   }
-  if (pending.wait_for(kEngineLoadTimeout) != std::future_status::ready) {
-    job->abandoned = true;
+  const std::chrono::milliseconds timeout(load_timeout_ms.load());
+  if (pending.wait_for(timeout) != std::future_status::ready &&
+      !job->taken.exchange(true)) {
     ReplyError(reply, "timeout", "DLL load timed out");
     return;
   }
@@ -86,6 +94,10 @@ void LoadEngineLibrary(const EngineReply& reply) {
   }
   PublishEngineLibrary(loaded.module);
   ReplySuccess(reply);
+}
+
+void SetEngineLoadTimeoutForTesting(std::chrono::milliseconds timeout) {
+  load_timeout_ms = timeout.count();
 }
 
 }  // namespace brenvo

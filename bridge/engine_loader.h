@@ -14,6 +14,9 @@ inline constexpr std::chrono::seconds kEngineLoadTimeout{20};
 // folder once per process; later calls shut the engine down instead.
 void LoadEngineLibrary(const EngineReply& reply);
 
+// Tests only: another time-out in place of kEngineLoadTimeout.
+void SetEngineLoadTimeoutForTesting(std::chrono::milliseconds timeout);
+
 }  // namespace brenvo
 
 #endif  // BRIDGE_ENGINE_LOADER_H_

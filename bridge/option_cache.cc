@@ -1,5 +1,8 @@
 #include "bridge/option_cache.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -8,9 +11,20 @@ namespace {
 
 const char kUnsent[] = " ";
 
+struct OptionEntry {
+  std::string wanted = kUnsent;  // the cache's value: the latest asked
+  std::string sent = kUnsent;    // what the engine has
+};
+
 struct OptionState {
   std::mutex mutex;
-  std::map<std::string, std::string> entries;
+  std::condition_variable sent_more;
+  std::map<std::string, OptionEntry> entries;
+  // Names whose entry changed since the sender last took them, in order.
+  std::vector<std::string> unsent;
+  bool sending = false;
+  uint64_t changes = 0;       // entry changes so far
+  uint64_t sent_through = 0;  // the engine has every change up to this one
   std::string cidr_rules_text;
 };
 
@@ -19,24 +33,54 @@ OptionState& State() {
   return state;
 }
 
-std::string& Entry(OptionState& state, const std::string& name) {
-  return state.entries.try_emplace(name, kUnsent).first->second;
+// Called with the lock held; returns with it held. Sends until the engine
+// has every entry, the lock released around each round of engine calls.
+void SendUntilCurrent(OptionState& state, std::unique_lock<std::mutex>& lock,
+                      OptionSender send) {
+  state.sending = true;
+  while (state.sent_through < state.changes) {
+    const uint64_t through = state.changes;
+    std::vector<OptionChange> round;
+    for (const std::string& name : state.unsent) {
+      const OptionEntry& entry = state.entries[name];
+      // Back to what the engine has already: nothing to send.
+      if (entry.wanted != entry.sent) round.emplace_back(name, entry.wanted);
+    }
+    state.unsent.clear();
+    lock.unlock();
+    for (const OptionChange& option : round) send(option);
+    lock.lock();
+    for (const OptionChange& option : round) {
+      state.entries[option.first].sent = option.second;
+    }
+    state.sent_through = through;
+    state.sent_more.notify_all();
+  }
+  state.sending = false;
 }
 
 }  // namespace
 
-std::vector<OptionChange> OptionCache::TakeChanges(
-    const std::vector<OptionChange>& wanted) {
-  std::vector<OptionChange> changes;
+void OptionCache::SendChanges(const std::vector<OptionChange>& wanted,
+                              OptionSender send) {
   OptionState& state = State();
-  std::lock_guard<std::mutex> lock(state.mutex);
+  std::unique_lock<std::mutex> lock(state.mutex);
   for (const OptionChange& option : wanted) {
-    std::string& entry = Entry(state, option.first);
+    std::string& entry = state.entries[option.first].wanted;
     if (entry == option.second) continue;
     entry = option.second;
-    changes.push_back(option);
+    ++state.changes;
+    if (std::find(state.unsent.begin(), state.unsent.end(), option.first) ==
+        state.unsent.end()) {
+      state.unsent.push_back(option.first);
+    }
   }
-  return changes;
+  const uint64_t mine = state.changes;
+  if (state.sending) {
+    state.sent_more.wait(lock, [&] { return state.sent_through >= mine; });
+  } else {
+    SendUntilCurrent(state, lock, send);
+  }
 }
 
 void OptionCache::SetCidrRulesText(std::string text) {
@@ -55,13 +99,16 @@ void OptionCache::ResetForTesting() {
   OptionState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
   state.entries.clear();
+  state.unsent.clear();
+  state.changes = 0;
+  state.sent_through = 0;
   state.cidr_rules_text.clear();
 }
 
 std::string OptionCache::EntryForTesting(const std::string& name) {
   OptionState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
-  return Entry(state, name);
+  return state.entries[name].wanted;
 }
 
 }  // namespace brenvo

@@ -10,16 +10,27 @@ namespace brenvo {
 // An option to hand to the engine: (name, value).
 using OptionChange = std::pair<std::string, std::string>;
 
-// The value last sent for each engine option (a single space before the
-// first send, so that even an empty first value is sent) and the stored CIDR
-// rules. Overlapping workers read and write it, so one lock guards the whole;
-// it is never held while the engine is called.
+// Hands one option to the engine.
+using OptionSender = void (*)(const OptionChange& option);
+
+// The latest value asked for each engine option (a single space before the
+// first, so that even an empty first value is sent) and the stored CIDR
+// rules. Overlapping workers read and write it; one lock guards the whole,
+// and it is never held while the engine is called.
+//
+// Only one thread sends at a time: the last value the engine receives for
+// an option is then always the entry. A call that finds a send in flight
+// leaves its changes to that sender, which goes on until the engine has
+// every entry; the call returns once its changes (or later values) are in
+// the engine, so that its answer still means "the engine has it".
 class OptionCache {
  public:
   // For each (name, value) in order: when the value differs from the entry,
-  // stores it and keeps the pair. Returns the pairs to send, in order.
-  static std::vector<OptionChange> TakeChanges(
-      const std::vector<OptionChange>& wanted);
+  // the entry takes it. Returns once the engine has been sent every entry
+  // changed so far, in the order the entries changed (an entry changed
+  // again before its send goes once, with its latest value).
+  static void SendChanges(const std::vector<OptionChange>& wanted,
+                          OptionSender send);
 
   static void SetCidrRulesText(std::string text);
   static std::string CidrRulesText();

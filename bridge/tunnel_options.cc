@@ -31,11 +31,8 @@ const std::vector<OptionKey>* OptionKeysOf(const std::string& method) {
   return found == tables.end() ? nullptr : &found->second;
 }
 
-void SendOptions(const std::vector<OptionChange>& options) {
-  const TunnelOptionFn send = Entry(Engine().tunnel_option);
-  for (const OptionChange& option : options) {
-    send(option.first.c_str(), option.second.c_str());
-  }
+void SendOption(const OptionChange& option) {
+  Entry(Engine().tunnel_option)(option.first.c_str(), option.second.c_str());
 }
 
 void SetOptionsWork(const std::vector<OptionKey>& keys,
@@ -51,7 +48,7 @@ void SetOptionsWork(const std::vector<OptionKey>& keys,
   for (const OptionKey& key : keys) {
     wanted.emplace_back(key.option, GetStringArgument(arguments, key.argument));
   }
-  SendOptions(OptionCache::TakeChanges(wanted));
+  OptionCache::SendChanges(wanted, SendOption);
   ReplySuccess(reply);
 }
 

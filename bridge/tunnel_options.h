@@ -25,7 +25,7 @@ const std::vector<OptionKey>* OptionKeysOf(const std::string& method);
 
 // Worker body of "set_hive", "set_token", "set_force_routing", "set_rules",
 // "set_process_rules" and "set_adapter_rules": sends the options of `keys`
-// whose values changed.
+// whose values changed, and answers once the engine has them.
 void SetOptionsWork(const std::vector<OptionKey>& keys,
                     const flutter::EncodableMap& arguments,
                     const EngineReply& reply);
@@ -34,8 +34,8 @@ void SetOptionsWork(const std::vector<OptionKey>& keys,
 void SetCidrRulesWork(const flutter::EncodableMap& arguments,
                       const EngineReply& reply);
 
-// Calls op_tunnel_option for each pair, in order; the entry must be resolved.
-void SendOptions(const std::vector<OptionChange>& options);
+// Calls op_tunnel_option with the pair; the entry must be resolved.
+void SendOption(const OptionChange& option);
 
 }  // namespace brenvo
 

@@ -1,6 +1,7 @@
 #include "bridge/tunnel_switch.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -46,35 +47,46 @@ void WaitOutInitSettling() {
   }
 }
 
-void TunnelOnWork(const EngineReply& reply, const OnRequest& request) {
-  EngineLibrary& engine = Engine();
+// Switches the chosen mode on; nothing when the proxy entry is missing.
+// `ProxyMode` changes only once the entry is known, because "off" picks its
+// entry from it.
+std::optional<int32_t> SwitchOn(bool proxy, IntFn tunnel_on) {
   TunnelStateRecord& state = TunnelState();
-  const IntFn tunnel_on = Entry(engine.tunnel_on);
-  const bool proxy = !request.use_proxy.empty() || tunnel_on == nullptr;
-  state.proxy_mode = proxy;
-
-  std::vector<OptionChange> options = OptionCache::TakeChanges(
-      {{"TLSMode", request.tls_mode}, {"DNSMode", request.dns_mode}});
-  for (std::string& piece : CidrPieces(OptionCache::CidrRulesText())) {
-    options.emplace_back("CIDRRules", std::move(piece));
-  }
-  SendOptions(options);
-  WaitOutInitSettling();
-
   if (proxy) {
-    const VoidFn proxy_on = Entry(engine.proxy_on);
-    if (proxy_on == nullptr) {
-      ReplyError(reply, kSymbolNotFound, kOnSymbolsMessage);
-      return;
-    }
+    const VoidFn proxy_on = Entry(Engine().proxy_on);
+    if (proxy_on == nullptr) return std::nullopt;
+    state.proxy_mode = true;
     proxy_on();
     state.tunnel_state = kProxyOn;
-    ReplySuccess(reply, flutter::EncodableValue(int32_t{0}));
-    return;
+    return 0;
   }
+  state.proxy_mode = false;
   const int32_t status = tunnel_on();
   if (status == 0) state.tunnel_state = kTunnelOn;
-  ReplySuccess(reply, flutter::EncodableValue(status));
+  return status;
+}
+
+void TunnelOnWork(const EngineReply& reply, const OnRequest& request) {
+  const IntFn tunnel_on = Entry(Engine().tunnel_on);
+  const bool proxy = !request.use_proxy.empty() || tunnel_on == nullptr;
+
+  OptionCache::SendChanges(
+      {{"TLSMode", request.tls_mode}, {"DNSMode", request.dns_mode}},
+      SendOption);
+  for (std::string& piece : CidrPieces(OptionCache::CidrRulesText())) {
+    SendOption({"CIDRRules", std::move(piece)});
+  }
+  WaitOutInitSettling();
+
+  const std::optional<int32_t> status = SwitchOn(proxy, tunnel_on);
+  // The mark goes before the answer, so that the interface's next "on"
+  // cannot find it still set.
+  SwitchOnEnded();
+  if (status) {
+    ReplySuccess(reply, flutter::EncodableValue(*status));
+  } else {
+    ReplyError(reply, kSymbolNotFound, kOnSymbolsMessage);
+  }
 }
 
 void ReplyOutcome(const EngineReply& reply, const EngineOutcome& outcome) {
@@ -112,7 +124,10 @@ EngineOutcome TunnelExit() {
 
 void TunnelOnMethod(const flutter::EncodableMap& arguments,
                     const EngineReply& reply) {
-  if (TunnelState().tunnel_state.load() >= 0) {
+  TunnelStateRecord& state = TunnelState();
+  // A switch-on still on its worker counts as on: two of them would both
+  // reach the engine, and one "off" would switch only one mode off.
+  if (state.tunnel_state.load() >= 0 || state.switching_on.load()) {
     reply->Error("already_tunnel_on", "Already tunnel on");
     return;
   }
@@ -123,9 +138,12 @@ void TunnelOnMethod(const flutter::EncodableMap& arguments,
   OnRequest request{GetStringArgument(arguments, "useProxy"),
                     GetStringArgument(arguments, "tlsMode"),
                     GetStringArgument(arguments, "dnsMode")};
-  StartCallWorker(reply, [reply, request = std::move(request)] {
-    TunnelOnWork(reply, request);
-  });
+  state.switching_on = true;
+  if (!StartCallWorker(reply, [reply, request = std::move(request)] {
+        TunnelOnWork(reply, request);
+      })) {
+    SwitchOnEnded();
+  }
 }
 
 void TunnelOffWork(const EngineReply& reply) {

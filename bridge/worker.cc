@@ -9,6 +9,7 @@ namespace brenvo {
 namespace {
 
 std::atomic<int> failures_to_inject{0};
+std::atomic<int> running_workers{0};
 
 bool TakeInjectedFailure() {
   int left = failures_to_inject.load();
@@ -21,23 +22,31 @@ bool TakeInjectedFailure() {
 }  // namespace
 
 bool StartDetached(std::function<void()> work) {
+  ++running_workers;
   try {
     if (TakeInjectedFailure()) {
       throw std::system_error(
           std::make_error_code(std::errc::resource_unavailable_try_again));
     }
-    std::thread(std::move(work)).detach();
+    std::thread([work = std::move(work)]() mutable {
+      work();
+      work = nullptr;  // what it owned goes before the count drops
+      --running_workers;
+    }).detach();
     return true;
   } catch (const std::system_error&) {
+    --running_workers;
     return false;
   }
 }
 
-void StartCallWorker(const EngineReply& reply, std::function<void()> work) {
-  if (!StartDetached(std::move(work))) {
-    reply->Error(kThreadStartFailedCode, kThreadStartFailedMessage);
-  }
+bool StartCallWorker(const EngineReply& reply, std::function<void()> work) {
+  if (StartDetached(std::move(work))) return true;
+  reply->Error(kThreadStartFailedCode, kThreadStartFailedMessage);
+  return false;
 }
+
+int RunningWorkers() { return running_workers.load(); }
 
 void FailNextThreadStartsForTesting(int count) { failures_to_inject = count; }
 

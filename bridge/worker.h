@@ -18,8 +18,12 @@ inline constexpr const char kThreadStartFailedMessage[] =
 bool StartDetached(std::function<void()> work);
 
 // Main thread: starts the worker of a call, answering the call at once with
-// the error above when no thread can be started.
-void StartCallWorker(const EngineReply& reply, std::function<void()> work);
+// the error above when no thread can be started (and then returns false).
+bool StartCallWorker(const EngineReply& reply, std::function<void()> work);
+
+// Threads started by StartDetached whose work, with all it owned, has not
+// yet been released. Tests and fuzzers wait for 0 before they judge a run.
+int RunningWorkers();
 
 // Tests only: the next `count` starts fail as the system would fail them.
 void FailNextThreadStartsForTesting(int count);

@@ -1,15 +1,28 @@
-// Any bytes as a message on the tunnel channel, against the demo engine that
-// "access" loads from this program's folder, as the host loads it: every
-// message gets exactly one answer, on the main thread, and the answer is a
-// well-formed envelope (empty for a message that is not a call of the
-// channel). Nothing may crash, leak or race while calls overlap.
+// Any bytes as a burst of overlapping messages on the tunnel channel, against
+// the demo engine that "access" loads from this program's folder, as the host
+// loads it. An input is split into messages (libFuzzer's random-length
+// strings: a backslash followed by another byte ends one, two backslashes
+// are one), and every message is sent before any answer is awaited, so the
+// calls' workers overlap.
+//
+// Each input starts from a fresh bridge state (the engine stays loaded), and
+// every worker it started has ended before it is judged and before the next
+// input runs: a finding reproduces from its saved input alone, and the leak
+// check never sees what a worker still holds.
+//
+// Every message gets exactly one reply, on the main thread, a well-formed
+// envelope, empty exactly when the message is not a call of the channel; and
+// the handler answers every call exactly once (counted below the channel's
+// once-only gate, which would hide a second answer).
 
 #include <flutter/binary_messenger.h>
 #include <flutter/encodable_value.h>
 #include <flutter/method_call.h>
 #include <flutter/method_channel.h>
+#include <flutter/method_result.h>
 #include <flutter/method_result_functions.h>
 #include <flutter/standard_method_codec.h>
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,15 +36,20 @@
 #include <thread>
 #include <vector>
 
+#include "bridge/engine_init.h"
 #include "bridge/main_thread_queue.h"
+#include "bridge/option_cache.h"
 #include "bridge/tunnel_state.h"
 #include "bridge/vpn_channel.h"
+#include "bridge/worker.h"
 #include "platform/native_window.h"
 
 namespace {
 
-// Far above any call's work; reaching it means an answer was lost.
+// Far above any call's work; reaching it means an answer was lost or a
+// worker hangs.
 constexpr std::chrono::seconds kAnswerLimit{20};
+constexpr size_t kMostMessages = 16;
 
 void Require(bool holds, const char* what) {
   if (holds) return;
@@ -65,20 +83,84 @@ bool IsChannelMethod(const std::string& name) {
   return methods.count(name) != 0;
 }
 
-// What the channel's reply callback saw for one message.
-struct Answers {
-  std::atomic<int> count{0};
+// What happened to one message: the replies the channel sent for it, and
+// the answers the handler gave before the channel's gate.
+struct Message {
+  // Null: not a method call.
+  std::unique_ptr<flutter::MethodCall<flutter::EncodableValue>> call;
+  std::atomic<int> replies{0};
+  std::atomic<int> answers{0};
   std::atomic<bool> off_main_thread{false};
   std::atomic<bool> malformed{false};
   std::atomic<bool> empty{false};
+};
+
+std::thread::id main_thread;
+
+void NoteThread(Message& message) {
+  if (std::this_thread::get_id() != main_thread) {
+    message.off_main_thread = true;
+  }
+}
+
+// Counts each answer of the handler, then hands it to the channel's result.
+class CountingResult
+    : public flutter::MethodResult<flutter::EncodableValue> {
+ public:
+  CountingResult(std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>>
+                     channel_result,
+                 std::shared_ptr<Message> message)
+      : channel_result_(std::move(channel_result)),
+        message_(std::move(message)) {}
+
+ protected:
+  void SuccessInternal(const flutter::EncodableValue* result) override {
+    Count();
+    if (result != nullptr) {
+      channel_result_->Success(*result);
+    } else {
+      channel_result_->Success();
+    }
+  }
+  void ErrorInternal(const std::string& code, const std::string& message,
+                     const flutter::EncodableValue* details) override {
+    Count();
+    if (details != nullptr) {
+      channel_result_->Error(code, message, *details);
+    } else {
+      channel_result_->Error(code, message);
+    }
+  }
+  void NotImplementedInternal() override {
+    Count();
+    channel_result_->NotImplemented();
+  }
+
+ private:
+  void Count() {
+    ++message_->answers;
+    NoteThread(*message_);
+  }
+
+  std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>>
+      channel_result_;
+  std::shared_ptr<Message> message_;
 };
 
 const flutter::StandardMethodCodec& Codec() {
   return flutter::StandardMethodCodec::GetInstance();
 }
 
+// Whether `reply` is an answer the interface can read: empty, or an
+// envelope.
+bool IsWellFormed(const uint8_t* reply, size_t size) {
+  flutter::MethodResultFunctions<flutter::EncodableValue> ignored(
+      nullptr, nullptr, nullptr);
+  return Codec().DecodeAndProcessResponseEnvelope(reply, size, &ignored);
+}
+
 // The engine's side of the messenger: it keeps the channel's handler and
-// hands it each message.
+// hands it each message on the main thread.
 class Messenger : public flutter::BinaryMessenger {
  public:
   void Send(const std::string&, const uint8_t*, size_t,
@@ -95,64 +177,76 @@ class Messenger : public flutter::BinaryMessenger {
   flutter::BinaryMessageHandler handler_;
 };
 
-// Whether `reply` is an answer the interface can read: empty, or an
-// envelope.
-bool IsWellFormed(const uint8_t* reply, size_t size) {
-  flutter::MethodResultFunctions<flutter::EncodableValue> ignored(
-      nullptr, nullptr, nullptr);
-  return Codec().DecodeAndProcessResponseEnvelope(reply, size, &ignored);
-}
-
 // The main thread of the host: a loop that runs the bridge's reply queue,
-// and the tunnel channel's handler on the messenger.
+// and the tunnel channel on the messenger. The channel's handler counts the
+// answers of the message being delivered.
 class Host {
  public:
-  Host() : main_thread_(std::this_thread::get_id()) {
+  Host() {
+    main_thread = std::this_thread::get_id();
     brenvo::MainThreadQueue::SetTargetWindow(
         static_cast<platform::NativeWindow*>(&loop_));
     flutter::MethodChannel<flutter::EncodableValue>(
         &messenger_, brenvo::kVpnChannelName, &Codec())
-        .SetMethodCallHandler(brenvo::VpnChannel);
+        .SetMethodCallHandler(
+            [this](const flutter::MethodCall<flutter::EncodableValue>& call,
+                   std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>>
+                       result) {
+              brenvo::VpnChannel(call, std::make_unique<CountingResult>(
+                                           std::move(result), delivering_));
+            });
   }
   ~Host() { brenvo::MainThreadQueue::SetTargetWindow(nullptr); }
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
-  // Sends one message and runs the loop until it is answered.
-  std::shared_ptr<Answers> Send(const uint8_t* data, size_t size) {
-    auto answers = std::make_shared<Answers>();
-    ++sent_;
+  // Sends one message through the channel and returns at once.
+  std::shared_ptr<Message> Send(const std::string& bytes) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    auto message = std::make_shared<Message>();
+    message->call = Codec().DecodeMethodCall(data, bytes.size());
+    delivering_ = message;
     messenger_.Deliver(
-        data, size, [this, answers](const uint8_t* reply, size_t reply_size) {
-          Record(*answers, reply, reply_size);
+        data, bytes.size(),
+        [message](const uint8_t* reply, size_t reply_size) {
+          ++message->replies;
+          NoteThread(*message);
+          message->empty = reply_size == 0;
+          if (!IsWellFormed(reply, reply_size)) message->malformed = true;
         });
-    Require(
-        loop_.RunUntil([&] { return answers->count.load() > 0; }, kAnswerLimit),
-        "a message was never answered");
-    // A second answer to an earlier message shows here as a surplus.
-    Require(answered_.load() == sent_, "a message was answered twice");
-    return answers;
+    delivering_ = nullptr;
+    return message;
+  }
+
+  // Runs the loop until every message has a reply and every worker has
+  // ended, then delivers what the workers left queued: a second answer has
+  // shown by then.
+  void Settle(const std::vector<std::shared_ptr<Message>>& messages) {
+    Require(loop_.RunUntil(
+                [&] {
+                  for (const auto& message : messages) {
+                    if (message->replies.load() == 0) return false;
+                  }
+                  return true;
+                },
+                kAnswerLimit),
+            "a message was never answered");
+    const auto limit = std::chrono::steady_clock::now() + kAnswerLimit;
+    while (brenvo::RunningWorkers() > 0) {
+      Require(std::chrono::steady_clock::now() < limit, "a worker hangs");
+      std::this_thread::yield();
+    }
+    brenvo::MainThreadQueue::RunPending();
   }
 
  private:
-  void Record(Answers& answers, const uint8_t* reply, size_t size) {
-    ++answered_;
-    ++answers.count;
-    if (std::this_thread::get_id() != main_thread_)
-      answers.off_main_thread = true;
-    answers.empty = size == 0;
-    if (!IsWellFormed(reply, size)) answers.malformed = true;
-  }
-
   platform::NativeMessageLoop loop_{[](unsigned message) {
     if (message == brenvo::kRunPendingTasksMessage) {
       brenvo::MainThreadQueue::RunPending();
     }
   }};
   Messenger messenger_;
-  std::thread::id main_thread_;
-  long sent_ = 0;
-  std::atomic<long> answered_{0};
+  std::shared_ptr<Message> delivering_;
 };
 
 Host& TheHost() {
@@ -160,34 +254,48 @@ Host& TheHost() {
   return host;
 }
 
-std::vector<uint8_t> EncodedCall(const std::string& method) {
-  return *Codec().EncodeMethodCall(
-      flutter::MethodCall<flutter::EncodableValue>(method, nullptr));
+void Judge(const Message& message) {
+  Require(message.replies.load() == 1, "a message was replied to twice");
+  Require(!message.off_main_thread, "an answer came off the main thread");
+  Require(!message.malformed, "an answer is not a well-formed envelope");
+  const bool handled =
+      message.call != nullptr && IsChannelMethod(message.call->method_name());
+  Require(message.empty != handled,
+          handled ? "a channel method was answered as not implemented"
+                  : "a message outside the channel got a non-empty answer");
+  Require(message.answers.load() == (message.call != nullptr ? 1 : 0),
+          "a call was answered more than once");
+}
+
+// Each input starts where a fresh process stands once the engine is loaded.
+void FreshState() {
+  brenvo::ResetTunnelStateForTesting();
+  brenvo::OptionCache::ResetForTesting();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::vector<uint8_t> access = EncodedCall("access");
-  const std::shared_ptr<Answers> loaded =
-      TheHost().Send(access.data(), access.size());
+  // "init" arms a settling wait for the next "on"; the fuzzer would only
+  // stall on it.
+  brenvo::SetInitSettleTimeForTesting(std::chrono::nanoseconds(0));
+  const std::vector<uint8_t> access = *Codec().EncodeMethodCall(
+      flutter::MethodCall<flutter::EncodableValue>("access", nullptr));
+  const std::shared_ptr<Message> loaded =
+      TheHost().Send(std::string(access.begin(), access.end()));
+  TheHost().Settle({loaded});
   Require(!loaded->empty && !loaded->malformed, "the demo engine did not load");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::unique_ptr<flutter::MethodCall<flutter::EncodableValue>> call =
-      Codec().DecodeMethodCall(data, size);
-  const std::shared_ptr<Answers> answers = TheHost().Send(data, size);
-  Require(answers->count.load() == 1, "a message was answered twice");
-  Require(!answers->off_main_thread, "an answer came off the main thread");
-  Require(!answers->malformed, "an answer is not a well-formed envelope");
-  const bool handled = call != nullptr && IsChannelMethod(call->method_name());
-  Require(answers->empty != handled,
-          handled ? "a channel method was answered as not implemented"
-                  : "a message outside the channel got a non-empty answer");
-  // The settling time after "init" only delays the next "on"; waiting it out
-  // on every input would stall the run without reaching new code.
-  brenvo::TunnelState().init_settle_deadline = 0;
+  FreshState();
+  FuzzedDataProvider input(data, size);
+  std::vector<std::shared_ptr<Message>> messages;
+  while (input.remaining_bytes() > 0 && messages.size() < kMostMessages) {
+    messages.push_back(TheHost().Send(input.ConsumeRandomLengthString()));
+  }
+  TheHost().Settle(messages);
+  for (const auto& message : messages) Judge(*message);
   return 0;
 }

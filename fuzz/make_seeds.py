@@ -146,31 +146,48 @@ CODEC_SEEDS = {
     'float_after_name': call('x', 0.25),
 }
 
+def burst(*messages):
+    """A channel fuzzer input: messages as libFuzzer's random-length strings
+    (each backslash doubled), separated by a backslash and another byte."""
+    return b'\\;'.join(m.replace(b'\\', b'\\\\') for m in messages)
+
+
 CHANNEL_SEEDS = {
-    'access': call('access'),
-    'init': call('init', {'app': 'brenvo', 'device_name': 'pc',
-                          'data_path': 'C:\\data'}),
-    'on_proxy': call('on', {'useProxy': '1', 'tlsMode': 'auto',
-                            'dnsMode': 'doh'}),
-    'off': call('off'),
-    'get_status': call('get_status'),
-    'set_hive': call('set_hive', {'ip': '10.0.0.1', 'port': '443',
-                                  'hive': 'eu', 'dnsProtocol': 'udp',
-                                  'uploadSpeedLimit': '0',
-                                  'downloadSpeedLimit': '0',
-                                  'ipv6Enable': 'false'}),
-    'set_token': call('set_token', {'app': 'a', 'uid': 'u', 'token': 't',
-                                    'device': 'd', 'version': '1'}),
-    'set_cidr_rules': call('set_cidr_rules',
-                           {'cidrRules': '10.0.0.0/8,, 192.168.0.0/16,'}),
-    'tunnel_property': call('tunnel_property', {'key': 7}),
-    'detect_vm': call('detect_vm', {'fields': 'cpu,bios'}),
-    'set_auto_start': call('set_auto_start', {'enable': '1',
-                                              'taskName': 'Brenvo',
-                                              'appPath': 'C:\\b.exe'}),
-    'list_arguments': call('get_device_id', ['not', 'a', 'map']),
-    'unknown_name': call('uninstall_driver'),
-    'not_a_call': message({'access': None}),
+    'access': burst(call('access')),
+    'init': burst(call('init', {'app': 'brenvo', 'device_name': 'pc',
+                                'data_path': 'C:\\data'})),
+    'on_proxy': burst(call('on', {'useProxy': '1', 'tlsMode': 'auto',
+                                  'dnsMode': 'doh'})),
+    'off': burst(call('off')),
+    'get_status': burst(call('get_status')),
+    'set_hive': burst(call('set_hive', {'ip': '10.0.0.1', 'port': '443',
+                                        'hive': 'eu', 'dnsProtocol': 'udp',
+                                        'uploadSpeedLimit': '0',
+                                        'downloadSpeedLimit': '0',
+                                        'ipv6Enable': 'false'})),
+    'set_token': burst(call('set_token', {'app': 'a', 'uid': 'u',
+                                          'token': 't', 'device': 'd',
+                                          'version': '1'})),
+    'set_cidr_rules': burst(call('set_cidr_rules',
+                                 {'cidrRules': '10.0.0.0/8,, 192.168.0.0/16,'})),
+    'tunnel_property': burst(call('tunnel_property', {'key': 7})),
+    'detect_vm': burst(call('detect_vm', {'fields': 'cpu,bios'})),
+    'set_auto_start': burst(call('set_auto_start',
+                                 {'enable': '1', 'taskName': 'Brenvo',
+                                  'appPath': 'C:\\b.exe'})),
+    'list_arguments': burst(call('get_device_id', ['not', 'a', 'map'])),
+    'unknown_name': burst(call('uninstall_driver')),
+    'not_a_call': burst(message({'access': None})),
+    # Overlapping calls: two switch-ons, two inits, one option twice, and a
+    # switch-on racing the switch-off and the shutdown of "access".
+    'two_ons': burst(call('on', {'useProxy': '1'}), call('on')),
+    'two_inits': burst(call('init', {'app': 'a'}), call('init', {'app': 'b'})),
+    'one_option_twice': burst(call('set_rules', {'rules': 'a.com'}),
+                              call('set_rules', {'rules': 'b.com'}),
+                              call('set_rules', {'rules': 'a.com'})),
+    'on_off_access': burst(call('set_cidr_rules', {'cidrRules': '10.0.0.0/8'}),
+                           call('on', {'tlsMode': 't'}), call('off'),
+                           call('access'), call('get_status')),
 }
 
 CHANNEL_WORDS = [
@@ -204,6 +221,8 @@ def main():
         f.write('# Method names and argument keys as string values.\n')
         for word in CHANNEL_WORDS:
             f.write(dictionary_line(message(word)))
+        f.write('# The end of one message of a burst.\n')
+        f.write(dictionary_line(b'\\;'))
     with open(os.path.join(HERE, 'codec.dict'), 'w') as f:
         f.write('# Size prefixes and padding-sensitive type bytes.\n')
         for data in (b'\xfe\x00\x01', b'\xff\x00\x00\x01\x00', b'\x06',

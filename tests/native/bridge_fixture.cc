@@ -10,6 +10,7 @@
 #include "bridge/option_cache.h"
 #include "bridge/tunnel_state.h"
 #include "bridge/vpn_channel.h"
+#include "bridge/worker.h"
 #include "diagnostics/debug_channel.h"
 
 namespace brenvo_test {
@@ -20,14 +21,22 @@ std::vector<EngineCall> calls;
 std::thread::id main_thread;
 
 void Record(const char* name, std::vector<std::string> args = {}) {
+  const int64_t at = brenvo::MonotonicNanoseconds();
   std::lock_guard<std::mutex> lock(calls_mutex);
-  calls.push_back({name, std::move(args)});
+  calls.push_back({name, std::move(args), at});
 }
 
+// Sees every answer given to it: the once-only gate sits in the channel's
+// own result, not here, so a second answer counts.
 class RecordingResult : public flutter::MethodResult<flutter::EncodableValue> {
  public:
   RecordingResult(std::shared_ptr<AnswerBook> book, int id)
       : book_(std::move(book)), id_(id) {}
+  ~RecordingResult() override {
+    std::lock_guard<std::mutex> lock(book_->mutex);
+    auto found = book_->answers.find(id_);
+    if (found != book_->answers.end()) found->second.released = true;
+  }
 
  protected:
   void SuccessInternal(const flutter::EncodableValue* result) override {
@@ -53,9 +62,9 @@ class RecordingResult : public flutter::MethodResult<flutter::EncodableValue> {
   void Store(Fill fill) {
     std::lock_guard<std::mutex> lock(book_->mutex);
     Answer& answer = book_->answers[id_];
+    if (std::this_thread::get_id() != main_thread) answer.main_thread = false;
     if (answer.count++ == 0) {
       fill(answer);
-      answer.main_thread = std::this_thread::get_id() == main_thread;
       book_->order.push_back(id_);
     }
   }
@@ -73,14 +82,17 @@ static void FakeTunnelInit(const char* a, const char* b, const char* c,
 }
 static int32_t FakeInstallDriver() {
   Record("op_install_driver");
-  return FakeBehaviour().int_result;
+  return FakeBehaviour().install_driver_result;
 }
 static const char* FakeTunnelProperty(const char* key) {
   Record("op_tunnel_property", {key});
   return FakeBehaviour().null_texts ? nullptr : "property-value";
 }
 static void FakeTunnelOption(const char* name, const char* value) {
+  const std::string& held = FakeBehaviour().held_option_value;
+  if (!held.empty() && held == value) OptionGate().Pass();
   Record("op_tunnel_option", {name, value});
+  std::this_thread::sleep_for(FakeBehaviour().option_time);
 }
 static void FakeLoop() {
   Record("op_tunnel_and_proxy_loop");
@@ -88,11 +100,15 @@ static void FakeLoop() {
 }
 static void FakeTunnelExit() { Record("op_tunnel_exit"); }
 static int32_t FakeTunnelOn() {
+  SwitchOnGate().Pass();
   Record("op_tunnel_on");
   return FakeBehaviour().tunnel_on_status;
 }
 static void FakeTunnelOff() { Record("op_tunnel_off"); }
-static void FakeProxyOn() { Record("op_proxy_on"); }
+static void FakeProxyOn() {
+  SwitchOnGate().Pass();
+  Record("op_proxy_on");
+}
 static void FakeProxyOff() { Record("op_proxy_off"); }
 static const char* FakeDeviceId() {
   Record("op_device_id");
@@ -105,12 +121,12 @@ static const char* FakeVersion() {
 }
 static int32_t FakeDetectVm(const char* fields) {
   Record("op_detect_vm", {fields});
-  return FakeBehaviour().int_result;
+  return FakeBehaviour().detect_vm_result;
 }
 static void FakeRepairNetwork() { Record("op_repair_network"); }
 static int32_t FakeUninstallDriver() {
   Record("op_uninstall_driver");
-  return FakeBehaviour().int_result;
+  return FakeBehaviour().uninstall_driver_result;
 }
 }
 
@@ -124,12 +140,21 @@ void Gate::Open() {
     std::lock_guard<std::mutex> lock(mutex_);
     closed_ = false;
   }
-  opened_.notify_all();
+  changed_.notify_all();
 }
 
 void Gate::Pass() {
   std::unique_lock<std::mutex> lock(mutex_);
-  opened_.wait(lock, [this] { return !closed_; });
+  ++held_;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return !closed_; });
+  --held_;
+}
+
+bool Gate::AwaitHeld(int count) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::seconds(30),
+                           [&] { return held_ >= count; });
 }
 
 Gate& VersionGate() {
@@ -140,6 +165,43 @@ Gate& VersionGate() {
 Gate& LoopGate() {
   static Gate gate;
   return gate;
+}
+
+Gate& SwitchOnGate() {
+  static Gate gate;
+  return gate;
+}
+
+Gate& OptionGate() {
+  static Gate gate;
+  return gate;
+}
+
+bool WaitFor(const std::function<bool()>& done,
+             std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+std::vector<std::string> ModesLeftOn() {
+  bool tunnel = false;
+  bool proxy = false;
+  for (const EngineCall& call : EngineCalls()) {
+    if (call.name == "op_tunnel_on") {
+      tunnel = tunnel || FakeBehaviour().tunnel_on_status == 0;
+    }
+    if (call.name == "op_tunnel_off") tunnel = false;
+    if (call.name == "op_proxy_on") proxy = true;
+    if (call.name == "op_proxy_off") proxy = false;
+  }
+  std::vector<std::string> left;
+  if (tunnel) left.push_back("tunnel");
+  if (proxy) left.push_back("proxy");
+  return left;
 }
 
 std::vector<EngineCall> EngineCalls() {
@@ -208,6 +270,10 @@ platform::NativeMessageLoop& TestLoop() {
 
 void BridgeTest::SetUp() {
   main_thread = std::this_thread::get_id();
+  for (Gate* gate :
+       {&VersionGate(), &LoopGate(), &SwitchOnGate(), &OptionGate()}) {
+    gate->Open();
+  }
   brenvo::ResetEngineLibraryForTesting();
   brenvo::ResetTunnelStateForTesting();
   brenvo::OptionCache::ResetForTesting();
@@ -221,6 +287,10 @@ void BridgeTest::SetUp() {
 void BridgeTest::TearDown() {
   // Wait for workers still running, so none outlives the fixture.
   AwaitAll();
+  EXPECT_TRUE(Settle()) << "a worker did not end";
+  EXPECT_EQ(AnsweredTwice(), std::vector<int>{}) << "calls answered twice";
+  EXPECT_EQ(AnsweredOffMainThread(), std::vector<int>{})
+      << "calls answered off the main thread";
   brenvo::MainThreadQueue::SetTargetWindow(nullptr);
   brenvo::MainThreadQueue::RunPending();
   platform::TakeDebugOutput();
@@ -232,16 +302,21 @@ void BridgeTest::LoadFakeEngine(const std::vector<std::string>& missing) {
   brenvo::PublishEngineLibraryFrom(&fake_module, FakeModuleLookup);
 }
 
-int BridgeTest::Call(const std::string& method,
-                     flutter::EncodableValue arguments, bool debug_channel) {
-  const int id = next_id_++;
+std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> BridgeTest::NewResult(int* id) {
+  *id = next_id_++;
   {
     std::lock_guard<std::mutex> lock(book_->mutex);
-    book_->answers[id];
+    book_->answers[*id];
   }
+  return std::make_unique<RecordingResult>(book_, *id);
+}
+
+int BridgeTest::Call(const std::string& method,
+                     flutter::EncodableValue arguments, bool debug_channel) {
+  int id = 0;
+  std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> result = NewResult(&id);
   flutter::MethodCall<flutter::EncodableValue> call(
       method, std::make_unique<flutter::EncodableValue>(std::move(arguments)));
-  auto result = std::make_unique<RecordingResult>(book_, id);
   if (debug_channel) {
     brenvo::DebugChannelHandler(call, std::move(result));
   } else {
@@ -275,6 +350,30 @@ void BridgeTest::AwaitAll() {
         return true;
       },
       std::chrono::seconds(30));
+}
+
+bool BridgeTest::Settle() {
+  const bool ended = WaitFor([] { return brenvo::RunningWorkers() == 0; });
+  brenvo::MainThreadQueue::RunPending();
+  return ended;
+}
+
+std::vector<int> BridgeTest::AnsweredTwice() {
+  std::vector<int> ids;
+  std::lock_guard<std::mutex> lock(book_->mutex);
+  for (const auto& [id, answer] : book_->answers) {
+    if (answer.count > 1) ids.push_back(id);
+  }
+  return ids;
+}
+
+std::vector<int> BridgeTest::AnsweredOffMainThread() {
+  std::vector<int> ids;
+  std::lock_guard<std::mutex> lock(book_->mutex);
+  for (const auto& [id, answer] : book_->answers) {
+    if (!answer.main_thread) ids.push_back(id);
+  }
+  return ids;
 }
 
 flutter::EncodableValue Map(

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,8 +27,9 @@ struct Answer {
   std::optional<flutter::EncodableValue> value;  // nothing: no value
   std::string code;
   std::string message;
-  int count = 0;  // answers received (more than one is a fault)
-  bool main_thread = true;
+  int count = 0;            // answers received (more than one is a fault)
+  bool main_thread = true;  // every answer came on the main thread
+  bool released = false;    // the result has been destroyed
 };
 
 // Records the answers of every call made through Call(); shared so that a
@@ -42,19 +44,32 @@ struct AnswerBook {
 struct EngineCall {
   std::string name;
   std::vector<std::string> args;
+  int64_t at = 0;  // brenvo::MonotonicNanoseconds() when the engine got it
 };
 
 std::vector<EngineCall> EngineCalls();
 std::vector<std::string> EngineCallNames();
 void ClearEngineCalls();
 
-// Switches of the fake engine.
+// Switches of the fake engine. Each export that returns something returns
+// its own value, so that a row calling the wrong export shows.
 struct FakeEngineBehaviour {
   int32_t tunnel_on_status = 0;
-  int32_t int_result = 0;
+  int32_t install_driver_result = 11;
+  int32_t uninstall_driver_result = 12;
+  int32_t detect_vm_result = 13;
   bool null_texts = false;
+  // op_tunnel_option with this value passes OptionGate() first.
+  std::string held_option_value;
+  // op_tunnel_option takes this long, as a real engine's might, so that
+  // option calls overlap.
+  std::chrono::microseconds option_time{0};
 };
 FakeEngineBehaviour& FakeBehaviour();
+
+// The modes ("tunnel", "proxy") that the engine calls so far switched on
+// and did not switch off again.
+std::vector<std::string> ModesLeftOn();
 
 // Holds fake engine calls until released.
 class Gate {
@@ -62,15 +77,27 @@ class Gate {
   void Close();
   void Open();
   void Pass();
+  // Waits until `count` calls are held here; false after a bound that only
+  // a hang reaches.
+  bool AwaitHeld(int count);
 
  private:
   std::mutex mutex_;
-  std::condition_variable opened_;
+  std::condition_variable changed_;
   bool closed_ = false;
+  int held_ = 0;
 };
-// op_version and op_tunnel_and_proxy_loop pass these gates.
+// op_version, op_tunnel_and_proxy_loop, the switch-on exports
+// (op_tunnel_on, op_proxy_on) and op_tunnel_option with the held value pass
+// these gates before they act.
 Gate& VersionGate();
 Gate& LoopGate();
+Gate& SwitchOnGate();
+Gate& OptionGate();
+
+// Polls `done` until it holds or `limit` passes; returns whether it holds.
+bool WaitFor(const std::function<bool()>& done,
+             std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // Entry points of the fake engine, by export name.
 void* FakeEntry(const std::string& export_name);
@@ -95,7 +122,16 @@ class BridgeTest : public ::testing::Test {
              flutter::EncodableValue arguments = flutter::EncodableValue());
   // Runs the main loop until every call so far is answered.
   void AwaitAll();
+  // Waits until every worker has ended and delivers the answers they left
+  // queued: after it, a second answer has shown. False if a worker hangs.
+  bool Settle();
+  // Ids of the calls answered more than once, and answered off the main
+  // thread; TearDown checks both.
+  std::vector<int> AnsweredTwice();
+  std::vector<int> AnsweredOffMainThread();
   Answer Peek(int id);
+  // A result recorded as call `id`, for answers given by hand.
+  std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> NewResult(int* id);
 
   std::shared_ptr<AnswerBook> book_ = std::make_shared<AnswerBook>();
   // One loop for the whole test program: a detached worker may still be

@@ -1,5 +1,7 @@
 // The tunnel channel's method table, its inline answers and the reply path.
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "bridge/engine_library.h"
 #include "bridge/main_thread_queue.h"
@@ -82,20 +84,73 @@ TEST_F(BridgeTest, InlineChecksAnswerAtOnceWithoutAnyThread) {
   EXPECT_EQ(Peek(id).message, "Failed to lookup InstallDriver");
 }
 
-TEST_F(BridgeTest, QueryRowsPassEngineResultsThrough) {
-  LoadFakeEngine();
-  FakeBehaviour().int_result = -7;
-  EXPECT_EQ(Run("install_driver").value, EncodableValue(int32_t{-7}));
-  EXPECT_EQ(Run("op_uninstall_driver").value, EncodableValue(int32_t{-7}));
-  EXPECT_EQ(Run("detect_vm", Map({{"fields", "cpu"}})).value,
-            EncodableValue(int32_t{-7}));
-  EXPECT_EQ(Run("get_device_id").value, EncodableValue("device-1"));
-  EXPECT_EQ(Run("get_tunnel_version").value, EncodableValue("9.9"));
-  EXPECT_EQ(Run("tunnel_property", Map({{"key", "k"}})).value,
-            EncodableValue("property-value"));
-  Answer repair = Run("repair_network");
-  EXPECT_EQ(repair.kind, Answer::kSuccess);
-  EXPECT_FALSE(repair.value.has_value());
+struct ExportCase {
+  const char* method;
+  EncodableValue arguments;
+  std::vector<std::pair<std::string, std::vector<std::string>>> calls;
+  std::optional<EncodableValue> value;
+};
+
+std::vector<std::pair<std::string, std::vector<std::string>>> CallsMade() {
+  std::vector<std::pair<std::string, std::vector<std::string>>> made;
+  for (const EngineCall& call : EngineCalls()) {
+    made.emplace_back(call.name, call.args);
+  }
+  return made;
+}
+
+// Every fake export answers its own value, so a row that calls another
+// export than its own shows in the answer as well as in the engine's record.
+TEST_F(BridgeTest, EachRowCallsItsOwnExportWithItsArguments) {
+  const ExportCase cases[] = {
+      {"install_driver",
+       {},
+       {{"op_install_driver", {}}},
+       EncodableValue(int32_t{11})},
+      {"op_uninstall_driver",
+       {},
+       {{"op_uninstall_driver", {}}},
+       EncodableValue(int32_t{12})},
+      {"detect_vm",
+       Map({{"fields", "cpu,bios"}}),
+       {{"op_detect_vm", {"cpu,bios"}}},
+       EncodableValue(int32_t{13})},
+      {"get_device_id", {}, {{"op_device_id", {}}}, EncodableValue("device-1")},
+      {"get_tunnel_version", {}, {{"op_version", {}}}, EncodableValue("9.9")},
+      {"tunnel_property",
+       Map({{"key", "region"}}),
+       {{"op_tunnel_property", {"region"}}},
+       EncodableValue("property-value")},
+      {"repair_network", {}, {{"op_repair_network", {}}}, std::nullopt},
+      {"tunnel_exit", {}, {{"op_tunnel_exit", {}}}, std::nullopt},
+      {"set_force_routing",
+       Map({{"state", "1"}}),
+       {{"op_tunnel_option", {"ForceRouting", "1"}}},
+       std::nullopt},
+      {"set_rules",
+       Map({{"rules", "a.com"}}),
+       {{"op_tunnel_option", {"DomainRules", "a.com"}}},
+       std::nullopt},
+      {"set_process_rules",
+       Map({{"processRules", "p.exe"}}),
+       {{"op_tunnel_option", {"ProcessRules", "p.exe"}}},
+       std::nullopt},
+      {"set_adapter_rules",
+       Map({{"adapterRules", "eth0"}}),
+       {{"op_tunnel_option", {"AdapterRules", "eth0"}}},
+       std::nullopt},
+      {"set_cidr_rules", Map({{"cidrRules", "10.0.0.0/8"}}), {}, std::nullopt},
+      {"get_status", {}, {}, EncodableValue(false)},
+  };
+  for (const ExportCase& c : cases) {
+    SCOPED_TRACE(c.method);
+    SetUp();
+    LoadFakeEngine();
+    const Answer answer = Run(c.method, c.arguments);
+    EXPECT_EQ(answer.kind, Answer::kSuccess);
+    EXPECT_EQ(answer.value, c.value);
+    EXPECT_EQ(CallsMade(), c.calls);
+  }
 }
 
 TEST_F(BridgeTest, NullTextsFromTheEngine) {
@@ -171,14 +226,28 @@ TEST_F(BridgeTest, AReplyPostedWithoutAWindowIsDropped) {
   LoadFakeEngine();
   brenvo::MainThreadQueue::SetTargetWindow(nullptr);
   const int id = Call("get_device_id");
-  // Give the worker time to finish; its answer has nowhere to go.
-  for (int i = 0; i < 200 && EngineCalls().empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The worker holds the last share of the result: it is released once the
+  // worker's answer has been posted and dropped.
+  EXPECT_TRUE(WaitFor([&] { return Peek(id).released; }));
   brenvo::MainThreadQueue::RunPending();
   EXPECT_EQ(Peek(id).count, 0);
+  EXPECT_EQ(EngineCallNames(), std::vector<std::string>{"op_device_id"});
   // Leave the fixture nothing to wait for.
+  std::lock_guard<std::mutex> lock(book_->mutex);
+  book_->answers.erase(id);
+}
+
+// The fixture's results see every answer; a second one fails the test.
+TEST_F(BridgeTest, ASecondAnswerIsCaught) {
+  int id = 0;
+  std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> result =
+      NewResult(&id);
+  result->Success();
+  EXPECT_EQ(AnsweredTwice(), std::vector<int>{});
+  result->Error("late", "a second answer");
+  EXPECT_EQ(AnsweredTwice(), std::vector<int>{id});
+  EXPECT_EQ(Peek(id).kind, Answer::kSuccess);
+  // Shown: leave TearDown's check a clean book.
   std::lock_guard<std::mutex> lock(book_->mutex);
   book_->answers.erase(id);
 }

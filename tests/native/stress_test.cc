@@ -1,8 +1,9 @@
 // Thousands of overlapping calls of random rows with random arguments, with
 // "access", "on", "off" and the option calls racing each other. Run plain,
 // under ASan+UBSan (with leak detection) and under TSan: every call is
-// answered exactly once, on the main thread, with an answer its row can give,
-// and the option state only ever holds a value that some call carried.
+// answered exactly once, on the main thread, with an answer its row can give;
+// the option state only ever holds a value that some call carried, and the
+// engine ends on it; the shutdown leaves no mode on.
 #include <algorithm>
 #include <map>
 #include <random>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/engine_shutdown.h"
 #include "bridge/option_cache.h"
 #include "bridge/tunnel_options.h"
 #include "bridge/tunnel_state.h"
@@ -202,6 +204,7 @@ std::map<std::string, std::set<std::string>> PossibleOptionValues() {
 TEST_F(BridgeTest, OverlappingRandomCallsAreEachAnsweredOnceAndNeverTorn) {
   SCOPED_TRACE(::testing::Message() << "seed " << kSeed);
   LoadFakeEngine();
+  FakeBehaviour().option_time = std::chrono::microseconds(100);
   // One "init" up front: the later ones are refused at once, and the
   // settling wait it arms would only slow the first "on" down.
   ASSERT_EQ(Run("init").kind, Answer::kSuccess);
@@ -214,6 +217,8 @@ TEST_F(BridgeTest, OverlappingRandomCallsAreEachAnsweredOnceAndNeverTorn) {
     method_of[Call(method, random.Arguments(method))] = method;
   }
   AwaitAll();
+  // Every worker ended and its answers delivered: a second one shows now.
+  ASSERT_TRUE(Settle());
 
   for (const auto& [id, method] : method_of) {
     SCOPED_TRACE(method);
@@ -239,6 +244,7 @@ TEST_F(BridgeTest, OverlappingRandomCallsAreEachAnsweredOnceAndNeverTorn) {
   EXPECT_NE(std::find(CidrTexts().begin(), CidrTexts().end(), cidr),
             CidrTexts().end())
       << cidr;
+  std::map<std::string, std::string> last_sent;
   for (const EngineCall& call : EngineCalls()) {
     if (call.name != "op_tunnel_option") continue;
     ASSERT_EQ(call.args.size(), 2u);
@@ -249,13 +255,25 @@ TEST_F(BridgeTest, OverlappingRandomCallsAreEachAnsweredOnceAndNeverTorn) {
     } else {
       ASSERT_EQ(possible.count(name), 1u) << name;
       EXPECT_EQ(possible.at(name).count(value), 1u) << name << "=" << value;
+      last_sent[name] = value;
     }
+  }
+  // The engine's last value of each option is what the cache holds (an
+  // option never sent still holds its single space).
+  for (const auto& [name, values] : possible) {
+    auto sent = last_sent.find(name);
+    EXPECT_EQ(sent == last_sent.end() ? " " : sent->second,
+              brenvo::OptionCache::EntryForTesting(name))
+        << name;
   }
   // Whatever order the switches ran in, the state is one of the three.
   const int32_t state = brenvo::TunnelState().tunnel_state.load();
   EXPECT_TRUE(state == brenvo::kTunnelOff || state == brenvo::kTunnelOn ||
               state == brenvo::kProxyOn);
   EXPECT_EQ(Run("get_status").value, EncodableValue(state >= 0));
+  // Whatever the engine was switched to, the shutdown switches it off.
+  brenvo::EngineShutdown();
+  EXPECT_EQ(ModesLeftOn(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Switching, options, initialisation and the shutdown on the way out.
+#include <algorithm>
 #include <thread>
 
 #include "bridge/engine_shutdown.h"
 #include "bridge/option_cache.h"
 #include "bridge/tunnel_state.h"
+#include "bridge/worker.h"
 #include "tests/native/bridge_fixture.h"
 
 namespace brenvo_test {
@@ -189,7 +191,7 @@ TEST_F(BridgeTest, InitCompletesOnlyWhenTheLoopReturns) {
   LoadFakeEngine();
   LoopGate().Close();
   const int id = Call("init");
-  while (EngineCalls().size() < 2) std::this_thread::yield();
+  ASSERT_TRUE(LoopGate().AwaitHeld(1));
   EXPECT_FALSE(brenvo::TunnelState().engine_initialised.load());
   EXPECT_EQ(Peek(id).count, 0);
   LoopGate().Open();
@@ -198,15 +200,17 @@ TEST_F(BridgeTest, InitCompletesOnlyWhenTheLoopReturns) {
   EXPECT_GT(brenvo::TunnelState().init_settle_deadline.load(), 0);
 }
 
-// The first "on" after "init" switches on no earlier than the deadline; the
-// deadline is then consumed.
+// The first "on" after "init" switches on no earlier than the deadline (the
+// engine's switch-on, not the answer); the deadline is then consumed.
 TEST_F(BridgeTest, FirstOnAfterInitWaitsOutTheSettlingTime) {
   LoadFakeEngine();
   const int64_t deadline =
       brenvo::MonotonicNanoseconds() + 200'000'000;  // 0.2 s
   brenvo::TunnelState().init_settle_deadline = deadline;
   Run("on");
-  EXPECT_GE(brenvo::MonotonicNanoseconds(), deadline);
+  const std::vector<EngineCall> calls = EngineCalls();
+  ASSERT_EQ(calls.back().name, "op_tunnel_on");
+  EXPECT_GE(calls.back().at, deadline);
   EXPECT_EQ(brenvo::TunnelState().init_settle_deadline.load(), 0);
 }
 
@@ -234,6 +238,141 @@ TEST_F(BridgeTest, ShutdownSwitchesOffThenExits) {
     brenvo::EngineShutdown();
     EXPECT_EQ(EngineCallNames(), c.expected);
   }
+}
+
+// --- Overlapping calls
+
+// A second "on" while the first is still on its worker is refused: the
+// engine switches one mode on, and "off" and the shutdown switch it off.
+TEST_F(BridgeTest, AnOnWhileAnotherIsInFlightIsRefused) {
+  LoadFakeEngine();
+  SwitchOnGate().Close();
+  const int proxy = Call("on", Map({{"useProxy", "1"}}));
+  const int tunnel = Call("on");
+  EXPECT_EQ(Peek(tunnel).code, "already_tunnel_on");
+  EXPECT_EQ(Peek(tunnel).message, "Already tunnel on");
+  SwitchOnGate().Open();
+  EXPECT_EQ(Await(proxy).value, EncodableValue(int32_t{0}));
+  AwaitAll();
+  EXPECT_EQ(Run("off").kind, Answer::kSuccess);
+  EXPECT_EQ(Run("off").code, "already_tunnel_off");
+  brenvo::EngineShutdown();
+  EXPECT_EQ(ModesLeftOn(), Names{});
+}
+
+// A proxy "on" that fails on a missing op_proxy_on while a tunnel "on" is
+// on its way must not make "off" pick the proxy's entry.
+TEST_F(BridgeTest, AFailedProxyOnLeavesTheTunnelsOffEntry) {
+  LoadFakeEngine({"op_proxy_on"});
+  SwitchOnGate().Close();
+  const int tunnel = Call("on");
+  ASSERT_TRUE(SwitchOnGate().AwaitHeld(1));
+  Await(Call("on", Map({{"useProxy", "1"}})));
+  SwitchOnGate().Open();
+  EXPECT_EQ(Await(tunnel).value, EncodableValue(int32_t{0}));
+  EXPECT_EQ(Run("off").kind, Answer::kSuccess);
+  EXPECT_EQ(EngineCallNames().back(), "op_tunnel_off");
+  EXPECT_EQ(ModesLeftOn(), Names{});
+}
+
+// The shutdown waits for a switch-on in flight and then switches it off.
+TEST_F(BridgeTest, TheShutdownSwitchesOffASwitchOnInFlight) {
+  LoadFakeEngine();
+  SwitchOnGate().Close();
+  const int on = Call("on");
+  ASSERT_TRUE(SwitchOnGate().AwaitHeld(1));
+  std::thread shutdown(brenvo::EngineShutdown);
+  // A shutdown that does not wait calls op_tunnel_exit now; give it the
+  // time to (only a broken one can use it).
+  WaitFor(
+      [] {
+        const Names names = EngineCallNames();
+        return std::count(names.begin(), names.end(), "op_tunnel_exit") > 0;
+      },
+      std::chrono::milliseconds(200));
+  SwitchOnGate().Open();
+  shutdown.join();
+  EXPECT_EQ(Await(on).value, EncodableValue(int32_t{0}));
+  EXPECT_EQ(EngineCallNames(),
+            (Names{"op_tunnel_option", "op_tunnel_option", "op_tunnel_on",
+                   "op_tunnel_off", "op_tunnel_exit"}));
+  EXPECT_EQ(ModesLeftOn(), Names{});
+}
+
+struct SwitchOnEndCase {
+  const char* label;
+  std::vector<std::string> missing;
+  int32_t status;
+  bool thread_fails;
+  EncodableValue arguments;
+};
+
+// However a switch-on ends, its mark goes: the next "on" is carried out.
+TEST_F(BridgeTest, EveryEndOfASwitchOnLetsTheNextOneThrough) {
+  const SwitchOnEndCase cases[] = {
+      {"engine status 5", {}, 5, false, Map({})},
+      {"no op_proxy_on", {"op_proxy_on"}, 0, false, Map({{"useProxy", "1"}})},
+      {"no worker thread", {}, 0, true, Map({})},
+  };
+  for (const SwitchOnEndCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    LoadFakeEngine(c.missing);
+    FakeBehaviour().tunnel_on_status = c.status;
+    if (c.thread_fails) brenvo::FailNextThreadStartsForTesting(1);
+    EXPECT_NE(Run("on", c.arguments).code, "already_tunnel_on");
+    const Answer next = Run("on");
+    EXPECT_EQ(next.kind, Answer::kSuccess) << next.code;
+    EXPECT_EQ(next.value, EncodableValue(c.status));
+  }
+}
+
+// A second "init" while the first is still on its worker is refused: the
+// engine gets its details and its loop once.
+TEST_F(BridgeTest, AnInitWhileAnotherIsInFlightIsRefused) {
+  LoadFakeEngine();
+  LoopGate().Close();
+  const int first = Call("init");
+  const int second = Call("init");
+  EXPECT_EQ(Peek(second).code, "already_init");
+  LoopGate().Open();
+  EXPECT_EQ(Await(first).kind, Answer::kSuccess);
+  AwaitAll();
+  EXPECT_EQ(EngineCallNames(),
+            (Names{"op_tunnel_init", "op_tunnel_and_proxy_loop"}));
+}
+
+TEST_F(BridgeTest, AnInitWhoseWorkerCannotStartLetsTheNextOneThrough) {
+  LoadFakeEngine();
+  brenvo::FailNextThreadStartsForTesting(2);  // the refresh, then the worker
+  EXPECT_EQ(Run("init").code, brenvo::kThreadStartFailedCode);
+  EXPECT_EQ(Run("init").kind, Answer::kSuccess);
+}
+
+// Two calls of one option whose sends would cross: the engine ends on the
+// value the cache holds, and a true repeat still sends nothing.
+TEST_F(BridgeTest, OverlappingCallsOfOneOptionLeaveTheEngineOnTheCachedValue) {
+  LoadFakeEngine();
+  FakeBehaviour().held_option_value = "first";
+  OptionGate().Close();
+  const int first = Call("set_rules", Map({{"rules", "first"}}));
+  ASSERT_TRUE(OptionGate().AwaitHeld(1));
+  const int second = Call("set_rules", Map({{"rules", "second"}}));
+  // A second call that sends at once overtakes the held one, and is
+  // answered; give it the time to (only a broken one can use it). Mended,
+  // its answer waits until the engine has its value.
+  loop_->RunUntil([&] { return Peek(second).count > 0; },
+                  std::chrono::milliseconds(200));
+  EXPECT_EQ(Peek(second).count, 0);
+  OptionGate().Open();
+  Await(first);
+  Await(second);
+  EXPECT_EQ(OptionsSent(), (std::vector<Args>{{"DomainRules", "first"},
+                                              {"DomainRules", "second"}}));
+  EXPECT_EQ(brenvo::OptionCache::EntryForTesting("DomainRules"), "second");
+  ClearEngineCalls();
+  Run("set_rules", Map({{"rules", "second"}}));
+  EXPECT_TRUE(OptionsSent().empty());
 }
 
 TEST_F(BridgeTest, ShutdownBeforeTheEngineIsLoadedCallsNothing) {

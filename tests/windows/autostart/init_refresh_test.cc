@@ -13,7 +13,8 @@
 #include "bridge/engine_library.h"
 #include "bridge/main_thread_queue.h"
 #include "bridge/tunnel_state.h"
-#include "flutter/method_result.h"
+#include <flutter/encodable_value.h>
+#include <flutter/method_result.h>
 #include "tests/windows/autostart/test_support.h"
 
 namespace brenvo {
@@ -178,7 +179,7 @@ struct InitAnswer {
   std::string code;  // empty for success
 };
 
-class RecordingResult : public flutter::MethodResult {
+class RecordingResult : public flutter::MethodResult<flutter::EncodableValue> {
  public:
   explicit RecordingResult(std::shared_ptr<InitAnswer> answer)
       : answer_(std::move(answer)) {}
