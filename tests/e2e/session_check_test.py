@@ -66,14 +66,17 @@ class HostSessionCheck(unittest.TestCase):
 
 class GateLine(unittest.TestCase):
     def test_is_the_line_the_channel_layer_writes(self):
-        # The sessions look for the text the once-only gate prints; a change
-        # of wording there must not blind them.
-        folder = os.path.join(REPO, "flutter")
+        # The sessions look for the text the once-only gate of the stand-in
+        # client wrapper prints; a change of wording there must not blind
+        # them.
+        folder = os.path.join(REPO, "standins", "flutter_sdk",
+                              "cpp_client_wrapper")
         sources = ""
-        for name in sorted(os.listdir(folder)):
-            if name.endswith((".cc", ".h")):
-                with open(os.path.join(folder, name), encoding="utf-8") as f:
-                    sources += f.read()
+        for top, _, names in sorted(os.walk(folder)):
+            for name in sorted(names):
+                if name.endswith((".cc", ".h")):
+                    with open(os.path.join(top, name), encoding="utf-8") as f:
+                        sources += f.read()
         self.assertIn('"' + SECOND_ANSWER_LINE, sources)
 
 

@@ -2,6 +2,7 @@
 #define TESTS_NATIVE_BRIDGE_FIXTURE_H_
 
 #include <flutter/encodable_value.h>
+#include <flutter/method_result.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
