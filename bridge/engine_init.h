@@ -1,8 +1,9 @@
 #ifndef BRIDGE_ENGINE_INIT_H_
 #define BRIDGE_ENGINE_INIT_H_
 
-#include <chrono>
 #include <flutter/encodable_value.h>
+
+#include <chrono>
 
 #include "bridge/engine_reply.h"
 

@@ -1,9 +1,9 @@
 #include "bridge/worker.h"
 
 #include <atomic>
-#include <system_error>
-#include <thread>
 #include <utility>
+
+#include "platform/platform.h"
 
 namespace brenvo {
 namespace {
@@ -22,22 +22,16 @@ bool TakeInjectedFailure() {
 }  // namespace
 
 bool StartDetached(std::function<void()> work) {
+  if (TakeInjectedFailure()) return false;
   ++running_workers;
-  try {
-    if (TakeInjectedFailure()) {
-      throw std::system_error(
-          std::make_error_code(std::errc::resource_unavailable_try_again));
-    }
-    std::thread([work = std::move(work)]() mutable {
-      work();
-      work = nullptr;  // what it owned goes before the count drops
-      --running_workers;
-    }).detach();
-    return true;
-  } catch (const std::system_error&) {
-    --running_workers;
-    return false;
-  }
+  const bool started =
+      platform::StartDetachedThread([work = std::move(work)]() mutable {
+        work();
+        work = nullptr;  // what it owned goes before the count drops
+        --running_workers;
+      });
+  if (!started) --running_workers;
+  return started;
 }
 
 bool StartCallWorker(const EngineReply& reply, std::function<void()> work) {

@@ -104,8 +104,7 @@ void NoteThread(Message& message) {
 }
 
 // Counts each answer of the handler, then hands it to the channel's result.
-class CountingResult
-    : public flutter::MethodResult<flutter::EncodableValue> {
+class CountingResult : public flutter::MethodResult<flutter::EncodableValue> {
  public:
   CountingResult(std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>>
                      channel_result,
@@ -189,9 +188,10 @@ class Host {
     flutter::MethodChannel<flutter::EncodableValue>(
         &messenger_, brenvo::kVpnChannelName, &Codec())
         .SetMethodCallHandler(
-            [this](const flutter::MethodCall<flutter::EncodableValue>& call,
-                   std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>>
-                       result) {
+            [this](
+                const flutter::MethodCall<flutter::EncodableValue>& call,
+                std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>>
+                    result) {
               brenvo::VpnChannel(call, std::make_unique<CountingResult>(
                                            std::move(result), delivering_));
             });
@@ -206,14 +206,14 @@ class Host {
     auto message = std::make_shared<Message>();
     message->call = Codec().DecodeMethodCall(data, bytes.size());
     delivering_ = message;
-    messenger_.Deliver(
-        data, bytes.size(),
-        [message](const uint8_t* reply, size_t reply_size) {
-          ++message->replies;
-          NoteThread(*message);
-          message->empty = reply_size == 0;
-          if (!IsWellFormed(reply, reply_size)) message->malformed = true;
-        });
+    messenger_.Deliver(data, bytes.size(),
+                       [message](const uint8_t* reply, size_t reply_size) {
+                         ++message->replies;
+                         NoteThread(*message);
+                         message->empty = reply_size == 0;
+                         if (!IsWellFormed(reply, reply_size))
+                           message->malformed = true;
+                       });
     delivering_ = nullptr;
     return message;
   }

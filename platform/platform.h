@@ -2,6 +2,7 @@
 #define PLATFORM_PLATFORM_H_
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,12 @@ void PostWake(WindowHandle target, unsigned message);
 // UTF-8 to UTF-16 as MultiByteToWideChar(CP_UTF8, 0, ...) converts it. Natively
 // each wchar_t holds one UTF-16 code unit.
 std::wstring Utf8ToUtf16(const std::string& text);
+
+// Runs `work` on a new detached thread; false when the system refuses one
+// (`work` and all it owns are then released on the calling thread). On
+// Windows the thread comes from the C runtime's _beginthreadex: detached
+// std::threads of the MinGW runtime were seen never to start under load.
+bool StartDetachedThread(std::function<void()> work);
 
 // OutputDebugStringW; natively appended to a sink the tests read.
 void WriteDebugOutput(const std::wstring& text);

@@ -2,7 +2,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <functional>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/native_window.h"
@@ -120,6 +124,15 @@ std::wstring TakeDebugOutput() {
   std::wstring taken;
   taken.swap(DebugSink());
   return taken;
+}
+
+bool StartDetachedThread(std::function<void()> work) {
+  try {
+    std::thread(std::move(work)).detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
 }
 
 }  // namespace platform

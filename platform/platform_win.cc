@@ -1,5 +1,8 @@
+#include <process.h>
 #include <windows.h>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -78,6 +81,27 @@ std::wstring Utf8ToUtf16(const std::string& text) {
 
 void WriteDebugOutput(const std::wstring& text) {
   OutputDebugStringW(text.c_str());
+}
+
+namespace {
+
+unsigned __stdcall RunThreadWork(void* argument) {
+  std::unique_ptr<std::function<void()>> work(
+      static_cast<std::function<void()>*>(argument));
+  (*work)();
+  return 0;
+}
+
+}  // namespace
+
+bool StartDetachedThread(std::function<void()> work) {
+  auto owned = std::make_unique<std::function<void()>>(std::move(work));
+  const uintptr_t thread =
+      _beginthreadex(nullptr, 0, &RunThreadWork, owned.get(), 0, nullptr);
+  if (thread == 0) return false;
+  owned.release();  // the thread owns it now
+  CloseHandle(reinterpret_cast<HANDLE>(thread));
+  return true;
 }
 
 }  // namespace platform

@@ -302,7 +302,8 @@ void BridgeTest::LoadFakeEngine(const std::vector<std::string>& missing) {
   brenvo::PublishEngineLibraryFrom(&fake_module, FakeModuleLookup);
 }
 
-std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> BridgeTest::NewResult(int* id) {
+std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>>
+BridgeTest::NewResult(int* id) {
   *id = next_id_++;
   {
     std::lock_guard<std::mutex> lock(book_->mutex);
@@ -314,7 +315,8 @@ std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> BridgeTest::NewR
 int BridgeTest::Call(const std::string& method,
                      flutter::EncodableValue arguments, bool debug_channel) {
   int id = 0;
-  std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> result = NewResult(&id);
+  std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> result =
+      NewResult(&id);
   flutter::MethodCall<flutter::EncodableValue> call(
       method, std::make_unique<flutter::EncodableValue>(std::move(arguments)));
   if (debug_channel) {

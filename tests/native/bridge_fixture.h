@@ -132,7 +132,8 @@ class BridgeTest : public ::testing::Test {
   std::vector<int> AnsweredOffMainThread();
   Answer Peek(int id);
   // A result recorded as call `id`, for answers given by hand.
-  std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> NewResult(int* id);
+  std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> NewResult(
+      int* id);
 
   std::shared_ptr<AnswerBook> book_ = std::make_shared<AnswerBook>();
   // One loop for the whole test program: a detached worker may still be

@@ -1,6 +1,9 @@
 // The refresh every "init" runs: only for an enabled task, silent in every
 // case, serialised with "set_auto_start" by AutoStartLock(), and started by
 // every "init" call whatever its answer.
+#include <flutter/encodable_value.h>
+#include <flutter/method_result.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -13,8 +16,6 @@
 #include "bridge/engine_library.h"
 #include "bridge/main_thread_queue.h"
 #include "bridge/tunnel_state.h"
-#include <flutter/encodable_value.h>
-#include <flutter/method_result.h>
 #include "tests/windows/autostart/test_support.h"
 
 namespace brenvo {
