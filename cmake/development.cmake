@@ -43,3 +43,11 @@ if(WIN32)
   set_tests_properties(flutter_tool.build_install_and_run PROPERTIES
     TIMEOUT 900)
 endif()
+
+if(BRENVO_STANDIN_SDK_BUILD)
+  # The stand-in engine's own tests and its exports against the headers; the
+  # tool backend builds them with the engine.
+  add_test(NAME flutter_sdk.engine
+    COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${BRENVO_STANDIN_SDK_BUILD}
+            --output-on-failure)
+endif()

@@ -23,19 +23,19 @@ set(_root "${CMAKE_BINARY_DIR}/flutter_root")
 
 # The stand-in SDK is its own build, with this build's compilers; the tool
 # backend builds it on every build of the app.
-if(NOT EXISTS "${_sdk_build}/CMakeCache.txt")
-  set(_toolchain "")
-  if(CMAKE_TOOLCHAIN_FILE)
-    set(_toolchain "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}")
-  endif()
-  execute_process(
-    COMMAND "${CMAKE_COMMAND}" -S "${_standins}/flutter_sdk" -B "${_sdk_build}"
-            -G "${CMAKE_GENERATOR}" -DCMAKE_BUILD_TYPE=Release ${_toolchain}
-            "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}"
-    RESULT_VARIABLE _failed)
-  if(_failed)
-    message(FATAL_ERROR "The stand-in Flutter SDK does not configure")
-  endif()
+set(_toolchain "")
+if(CMAKE_TOOLCHAIN_FILE)
+  set(_toolchain "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}")
+endif()
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -S "${_standins}/flutter_sdk" -B "${_sdk_build}"
+          -G "${CMAKE_GENERATOR}" -DCMAKE_BUILD_TYPE=Release ${_toolchain}
+          "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}"
+          "-DFLUTTER_SDK_STANDIN_TESTS=${BRENVO_DEVELOPMENT}"
+  OUTPUT_QUIET
+  RESULT_VARIABLE _failed)
+if(_failed)
+  message(FATAL_ERROR "The stand-in Flutter SDK does not configure")
 endif()
 
 set(_backend "${_root}/packages/flutter_tools/bin")
@@ -58,5 +58,7 @@ execute_process(
 if(_failed)
   message(FATAL_ERROR "Cannot write the Flutter tool's files")
 endif()
+# Development builds run the stand-in engine's own checks.
+set(BRENVO_STANDIN_SDK_BUILD "${_sdk_build}")
 file(WRITE "${_marker}"
      "Laid out by the stand-in Flutter SDK; every configure refreshes it.\n")
