@@ -51,3 +51,14 @@ if(BRENVO_STANDIN_SDK_BUILD)
     COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${BRENVO_STANDIN_SDK_BUILD}
             --output-on-failure)
 endif()
+
+if(WIN32)
+  # The committed icon is the one make_icon.py draws.
+  add_test(NAME runner.icon_matches_its_drawing
+    COMMAND ${CMAKE_COMMAND}
+            -DPYTHON3=${PYTHON3}
+            -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/runner/resources/make_icon.py
+            -DICON=${CMAKE_CURRENT_SOURCE_DIR}/runner/resources/app_icon.ico
+            -DOUT=${CMAKE_BINARY_DIR}/app_icon_drawn.ico
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/compare_icon.cmake)
+endif()
