@@ -63,7 +63,7 @@ class Prefix:
         self.path = os.path.join(self.build, "wineprefix" + suffix)
         self.display = None
         subprocess.run([WINE_PREFIX, self.path], check=True)
-        if name != "main":
+        if name in PREFIX_DPI:
             self._configure_once()
 
     def env(self, extra=None):

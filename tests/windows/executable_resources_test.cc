@@ -15,7 +15,7 @@
 
 namespace {
 
-// Brenvo.exe lies beside this test in the build's program folder.
+// Brenvo.exe lies beside this test in the bundle folder.
 std::wstring BrenvoPath() {
   std::vector<wchar_t> buffer(32768);
   const DWORD length = GetModuleFileNameW(nullptr, buffer.data(),
