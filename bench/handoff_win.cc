@@ -3,8 +3,9 @@
 // call on the main thread, against a bare PostMessageW from the same worker
 // to the same window; and the main thread's time in the handler for a
 // worker row against starting and detaching a bare thread, with "get_status"
-// as an absolute median. Google Benchmark is not built for MinGW, so the
-// program times itself and prints medians.
+// as an absolute median beside the two clock reads each of its samples holds.
+// Google Benchmark is not built for MinGW, so the program times itself and
+// prints medians.
 //
 //   handoff_win.exe [samples]     (default 1000 per figure)
 //
@@ -159,6 +160,12 @@ double TimeHandler(const std::string& method, bool worker) {
 
 double TimeBareThread() { return brenvo_bench::TimeBareThreadStart(); }
 
+// What an inline sample holds besides the handler: the two clock reads.
+double TimeEmptyInterval() {
+  const Clock::time_point start = Clock::now();
+  return NanosecondsBetween(start, Clock::now());
+}
+
 void LetThreadsExit() { Sleep(1); }
 
 void Print(const char* figure, const Paired& paired, const char* floor) {
@@ -201,8 +208,10 @@ int main(int argc, char** argv) {
   }
 
   Samples get_status;
+  Samples empty_interval;
   for (int i = 0; i < samples * 10; ++i) {
     get_status.Add(TimeHandler("get_status", false));
+    empty_interval.Add(TimeEmptyInterval());
   }
 
   std::printf("samples per figure: %d (get_status: %d)\n", samples,
@@ -212,5 +221,7 @@ int main(int argc, char** argv) {
         "floor (std::thread start+detach)");
   std::printf("%-28s median %10.0f ns\n", "inline row get_status",
               get_status.Median());
+  std::printf("%-28s median %10.0f ns\n", "empty interval (two clock reads)",
+              empty_interval.Median());
   return 0;
 }
