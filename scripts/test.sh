@@ -51,7 +51,11 @@ mkdir -p build
 if build_ok native native; then run_ctest build/native; fi
 # The slow load time-out is shown by the plain builds only.
 if build_ok native-asan native-asan; then run_ctest build/native-asan -E load_timeout; fi
-if build_ok native-tsan native-tsan; then run_ctest build/native-tsan -E load_timeout; fi
+# ThreadSanitizer does not see the loader's own lock, which orders the test's
+# walk over the loaded libraries before the freeing of the late load.
+if build_ok native-tsan native-tsan; then
+  run_ctest build/native-tsan -E 'load_timeout|ALoadThatEndsAfterTheTimeOutIsFreed'
+fi
 # The Windows build is installed: the host sessions run the bundle.
 if build_ok mingw windows install; then
   prefix="$repo/build/windows/wineprefix"
