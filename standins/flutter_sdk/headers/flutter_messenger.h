@@ -19,8 +19,8 @@ typedef struct FlutterDesktopMessenger* FlutterDesktopMessengerRef;
 typedef struct _FlutterPlatformMessageResponseHandle
     FlutterDesktopMessageResponseHandle;
 
-typedef void (*FlutterDesktopBinaryReply)(const uint8_t* data,
-                                          size_t data_size, void* user_data);
+typedef void (*FlutterDesktopBinaryReply)(const uint8_t* data, size_t data_size,
+                                          void* user_data);
 
 // One message from the interface. With a response handle it must be answered
 // exactly once.

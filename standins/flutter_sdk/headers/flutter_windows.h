@@ -74,12 +74,9 @@ typedef struct {
 } FlutterDesktopEngineProperties;
 
 // True when the message was handled; *result is then its result.
-typedef bool (*FlutterDesktopWindowProcCallback)(HWND /* hwnd */,
-                                                 UINT /* uMsg */,
-                                                 WPARAM /*wParam*/,
-                                                 LPARAM /* lParam*/,
-                                                 void* /* user data */,
-                                                 LRESULT* result);
+typedef bool (*FlutterDesktopWindowProcCallback)(
+    HWND /* hwnd */, UINT /* uMsg */, WPARAM /*wParam*/, LPARAM /* lParam*/,
+    void* /* user data */, LRESULT* result);
 
 // Takes the engine over (running it if needed) and creates its view. Null on
 // failure; the engine is then destroyed.
@@ -95,8 +92,8 @@ FLUTTER_EXPORT FlutterDesktopViewId FlutterDesktopViewControllerGetViewId(
     FlutterDesktopViewControllerRef view_controller);
 
 // Lives as long as the controller.
-FLUTTER_EXPORT FlutterDesktopEngineRef
-FlutterDesktopViewControllerGetEngine(FlutterDesktopViewControllerRef controller);
+FLUTTER_EXPORT FlutterDesktopEngineRef FlutterDesktopViewControllerGetEngine(
+    FlutterDesktopViewControllerRef controller);
 
 FLUTTER_EXPORT FlutterDesktopViewRef
 FlutterDesktopViewControllerGetView(FlutterDesktopViewControllerRef controller);
@@ -165,8 +162,8 @@ FLUTTER_EXPORT bool FlutterDesktopEngineProcessExternalWindowMessage(
     LPARAM lparam, LRESULT* result);
 
 // Deprecated: the implicit view, or null.
-FLUTTER_EXPORT FlutterDesktopViewRef
-FlutterDesktopPluginRegistrarGetView(FlutterDesktopPluginRegistrarRef registrar);
+FLUTTER_EXPORT FlutterDesktopViewRef FlutterDesktopPluginRegistrarGetView(
+    FlutterDesktopPluginRegistrarRef registrar);
 
 FLUTTER_EXPORT FlutterDesktopViewRef FlutterDesktopPluginRegistrarGetViewById(
     FlutterDesktopPluginRegistrarRef registrar, FlutterDesktopViewId view_id);
