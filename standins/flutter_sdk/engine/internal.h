@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,16 @@ namespace standin_engine {
 
 // This library's module, for its window classes.
 HINSTANCE ThisModule();
+
+// The engine's windows keep their owner, the creation parameter, in their
+// user data. At WM_NCCREATE stores it and gives the default result, which
+// the window procedure returns; gives nothing for every other message.
+std::optional<LRESULT> AdoptOwnerAtCreation(HWND window, UINT message,
+                                            WPARAM wparam, LPARAM lparam);
+template <typename Owner>
+Owner WindowOwner(HWND window) {
+  return reinterpret_cast<Owner>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
 
 // Main thread: hands one message to its channel's callback, or answers it
 // empty at once when the channel has none.

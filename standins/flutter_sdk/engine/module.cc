@@ -10,4 +10,13 @@ HINSTANCE ThisModule() {
   return module;
 }
 
+std::optional<LRESULT> AdoptOwnerAtCreation(HWND window, UINT message,
+                                            WPARAM wparam, LPARAM lparam) {
+  if (message != WM_NCCREATE) return std::nullopt;
+  auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+  SetWindowLongPtrW(window, GWLP_USERDATA,
+                    reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
 }  // namespace standin_engine

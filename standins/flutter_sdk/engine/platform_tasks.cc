@@ -10,14 +10,11 @@ constexpr wchar_t kTaskWindowClass[] = L"BRENVO_STANDIN_FLUTTER_TASKS";
 
 LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wparam,
                                 LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    return DefWindowProcW(window, message, wparam, lparam);
+  if (std::optional<LRESULT> created =
+          AdoptOwnerAtCreation(window, message, wparam, lparam)) {
+    return *created;
   }
-  auto* engine = reinterpret_cast<FlutterDesktopEngineRef>(
-      GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto engine = WindowOwner<FlutterDesktopEngineRef>(window);
   if (engine != nullptr && message == kRunTasksMessage) {
     // Held here: a task may shut the engine down.
     std::shared_ptr<Mailbox> tasks = engine->tasks;

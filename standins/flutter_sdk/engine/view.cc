@@ -22,17 +22,14 @@ constexpr wchar_t kViewClass[] = L"BRENVO_STANDIN_FLUTTER_VIEW";
 constexpr wchar_t kParkingClass[] = L"BRENVO_STANDIN_FLUTTER_PARKING";
 
 FlutterDesktopViewControllerRef ControllerOf(HWND window) {
-  return reinterpret_cast<FlutterDesktopViewControllerRef>(
-      GetWindowLongPtrW(window, GWLP_USERDATA));
+  return WindowOwner<FlutterDesktopViewControllerRef>(window);
 }
 
 LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wparam,
                           LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    return DefWindowProcW(window, message, wparam, lparam);
+  if (std::optional<LRESULT> created =
+          AdoptOwnerAtCreation(window, message, wparam, lparam)) {
+    return *created;
   }
   FlutterDesktopViewControllerRef controller = ControllerOf(window);
   if (controller == nullptr) {
