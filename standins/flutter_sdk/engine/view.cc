@@ -22,13 +22,13 @@ constexpr wchar_t kViewClass[] = L"BRENVO_STANDIN_FLUTTER_VIEW";
 constexpr wchar_t kParkingClass[] = L"BRENVO_STANDIN_FLUTTER_PARKING";
 
 FlutterDesktopViewControllerRef ControllerOf(HWND window) {
-  return WindowOwner<FlutterDesktopViewControllerRef>(window);
+  return standin_engine::WindowOwner<FlutterDesktopViewControllerRef>(window);
 }
 
 LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wparam,
                           LPARAM lparam) {
-  if (std::optional<LRESULT> created =
-          AdoptOwnerAtCreation(window, message, wparam, lparam)) {
+  if (std::optional<LRESULT> created = standin_engine::AdoptOwnerAtCreation(
+          window, message, wparam, lparam)) {
     return *created;
   }
   FlutterDesktopViewControllerRef controller = ControllerOf(window);
