@@ -151,6 +151,13 @@ void CallLog::Link(const std::vector<std::string>& args) {
   Write(event);
 }
 
+void CallLog::ExitRequest() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ordered_json event = NewEvent("exit_request");
+  event["ms"] = Ms();
+  Write(event);
+}
+
 void CallLog::Done() {
   std::lock_guard<std::mutex> lock(mutex_);
   DoneLocked();

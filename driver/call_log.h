@@ -45,6 +45,7 @@ class CallLog {
 
   void WindowVisible(bool visible);
   void Link(const std::vector<std::string>& args);
+  void ExitRequest();
   // Writes "done" with the calls never answered, the first time only.
   void Done();
   // A line on standard error, under the same lock, since the events may go

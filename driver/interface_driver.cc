@@ -25,7 +25,14 @@ constexpr std::chrono::milliseconds kDefaultAwait(30000);
 constexpr int64_t kLongestWaitMs = 24 * 60 * 60 * 1000;
 
 const std::initializer_list<const char*> kCommandKeys = {
-    "call", "raw", "await", "sleep_ms", "window", "end"};
+    "call", "raw", "await", "sleep_ms", "window", "frame", "app_exit", "end"};
+
+// As the script's first line, keeps the interface's first frame back until
+// {"frame": "present"}.
+bool HoldsFirstFrame(const std::string& text) {
+  return json::parse(text, nullptr, /*allow_exceptions=*/false) ==
+         json{{"frame", "hold"}};
+}
 
 // Whitespace at either end and the '\r' of Windows line ends do not count.
 std::string Trim(const std::string& line) {
@@ -51,7 +58,9 @@ class Command {
       if (body_.contains(name)) names.push_back(name);
     }
     if (names.size() != 1) {
-      Complain("needs exactly one of call, raw, await, sleep_ms, window, end");
+      Complain(
+          "needs exactly one of call, raw, await, sleep_ms, window, frame, "
+          "app_exit, end");
       return Flow::kGoOn;
     }
     const std::string& name = names.front();
@@ -60,6 +69,8 @@ class Command {
     if (name == "await") Await();
     if (name == "sleep_ms") Sleep();
     if (name == "window") Window();
+    if (name == "frame") Frame();
+    if (name == "app_exit") AppExit();
     if (name == "end") return End();
     return Flow::kGoOn;
   }
@@ -169,6 +180,33 @@ class Command {
     }
   }
 
+  void Frame() {
+    if (!OnlyKeys({"frame"})) return;
+    const json& kind = body_["frame"];
+    if (kind == "hold") {
+      // Carried out as the first line was read.
+      if (line_ != 1) Complain("frame \"hold\" works as the first line only");
+    } else if (kind == "present") {
+      if (!host_->PresentFrame()) Complain("this host draws no frames");
+    } else {
+      Complain("frame needs \"hold\" or \"present\"");
+    }
+  }
+
+  void AppExit() {
+    if (!OnlyKeys({"app_exit"})) return;
+    const json& kind = body_["app_exit"];
+    if (kind != "listen" && kind != "exit" && kind != "cancel" &&
+        kind != "quit") {
+      return Complain(
+          "app_exit needs \"listen\", \"exit\", \"cancel\" or \"quit\"");
+    }
+    if (!host_->AppExitCommand(kind.get<std::string>())) {
+      Complain("app_exit " + kind.dump() +
+               ": this host has no window, or no exit request is open");
+    }
+  }
+
   Flow End() {
     if (!OnlyKeys({"end"}) || body_["end"] != true) {
       Complain("end needs true");
@@ -246,10 +284,15 @@ InterfaceDriver::~InterfaceDriver() { log_->Close(); }
 void InterfaceDriver::Run(std::istream& commands,
                           std::chrono::milliseconds final_wait) {
   log_->Ready();
+  bool first_frame_due = true;
   std::string line;
   for (int number = 1; !log_->stopping() && std::getline(commands, line);
        ++number) {
     std::string text = Trim(line);
+    if (first_frame_due) {
+      first_frame_due = false;
+      if (!HoldsFirstFrame(text)) host_->PresentFrame();
+    }
     if (text.empty() || text.front() == '#') continue;
     json body = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!body.is_object()) {
@@ -259,6 +302,7 @@ void InterfaceDriver::Run(std::istream& commands,
     }
     if (Command(host_, log_, body, number).Execute() == Flow::kEnd) break;
   }
+  if (first_frame_due) host_->PresentFrame();  // not a line to read
   log_->AwaitAll(final_wait);
   log_->Done();
 }
@@ -272,5 +316,7 @@ void InterfaceDriver::ReportWindowVisible(bool visible) {
 void InterfaceDriver::ReportLink(const std::vector<std::string>& args) {
   log_->Link(args);
 }
+
+void InterfaceDriver::ReportExitRequest() { log_->ExitRequest(); }
 
 }  // namespace driver

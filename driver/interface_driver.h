@@ -33,6 +33,16 @@ class Host {
     (void)kind, (void)a, (void)b, (void)c, (void)d;
     return false;
   }
+  // The interface presents a frame; false when this host draws none.
+  virtual bool PresentFrame() { return false; }
+  // The interface's part in the application's exit: "listen" (it handles
+  // exit requests from now on), "exit" or "cancel" (its answer to the
+  // oldest request still open), "quit" (it asks the application to exit).
+  // False when this host has no such part, or no request is open.
+  virtual bool AppExitCommand(const std::string& kind) {
+    (void)kind;
+    return false;
+  }
 };
 
 class CallLog;
@@ -49,6 +59,8 @@ class InterfaceDriver {
 
   // Runs every command of `commands` in order, then waits (at most
   // `final_wait`) for the answers still outstanding and writes "done".
+  // The interface presents its first frame once the first line is read,
+  // unless that line is {"frame": "hold"}.
   // Blocks the calling thread, which must not be the host's main thread.
   void Run(std::istream& commands,
            std::chrono::milliseconds final_wait = std::chrono::seconds(30));
@@ -58,10 +70,12 @@ class InterfaceDriver {
   // at once and no further command is carried out.
   void Finish();
 
-  // Events the host reports: {"event":"window","visible":B} and
-  // {"event":"link","args":[...]}.
+  // Events the host reports: {"event":"window","visible":B},
+  // {"event":"link","args":[...]} and {"event":"exit_request"} (the
+  // application asks the interface whether it may exit).
   void ReportWindowVisible(bool visible);
   void ReportLink(const std::vector<std::string>& args);
+  void ReportExitRequest();
 
  private:
   Host* host_;

@@ -2,14 +2,17 @@
 #define STANDINS_COMMON_APP_LINK_FORMAT_H_
 
 // How a second start hands its arguments to the running instance: the
-// stand-in app-links plugin (SendAppLink) sends WM_COPYDATA to the running
-// window, and the stand-in engine, which sees every top-level message
-// first, decodes it.
+// stand-in app-links plugin's SendAppLink sends WM_COPYDATA to the running
+// window, where the same plugin's top-level window delegate decodes it and
+// passes the arguments on to the interface.
 //
 //   COPYDATASTRUCT.dwData  kAppLinkMagic
 //   COPYDATASTRUCT.lpData  each argument (UTF-8, program name left out)
 //                          followed by one NUL byte; no arguments: 0 bytes
 //   COPYDATASTRUCT.cbData  the byte count
+//
+// Towards the interface: the method call kAppLinkMethod with the list of
+// argument strings, on the channel kAppLinkChannel (standard method codec).
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +24,8 @@ namespace standins {
 
 // "BRNL".
 constexpr uintptr_t kAppLinkMagic = 0x42524E4C;
+constexpr char kAppLinkChannel[] = "brenvo.standin/app_links";
+constexpr char kAppLinkMethod[] = "link";
 
 inline std::string EncodeAppLink(const std::vector<std::string>& args) {
   std::string bytes;

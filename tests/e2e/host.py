@@ -45,6 +45,14 @@ PREFIX_DPI = {"host": HOST_PREFIX_DPI, "dpi120": 120}
 # Where the install step lays out Brenvo.exe with everything it loads.
 BUNDLE = "runner"
 
+# Driver commands of the interface's frames and exit.
+HOLD_FIRST_FRAME = {"frame": "hold"}
+PRESENT_FRAME = {"frame": "present"}
+LISTEN_FOR_EXIT = {"app_exit": "listen"}
+ANSWER_EXIT = {"app_exit": "exit"}
+ANSWER_CANCEL = {"app_exit": "cancel"}
+QUIT = {"app_exit": "quit"}
+
 EVENT_TIMEOUT = 30
 EXIT_TIMEOUT = 60
 
@@ -206,6 +214,10 @@ class Brenvo:
             [WINE_RUN, *program, *args], env=prefix.env(run_env),
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=self.stderr, cwd=self.dir)
+        # The interface presents its first frame once the driver has read
+        # the first line, unless that line holds it back.
+        if not commands or commands[0] != HOLD_FIRST_FRAME:
+            os.write(self.commands, b"\n")
         self.send(*commands)
 
     def __enter__(self):
@@ -216,7 +228,8 @@ class Brenvo:
             # Closed first: a program started through the launcher is not
             # the process killed below, and must not outlive the scenario.
             if self.commands is not None:
-                self.send({"window": "close"})
+                # The interface's quit, for a close it holds.
+                self.send({"window": "close"}, QUIT)
             try:
                 self.process.wait(timeout=5)
             except subprocess.TimeoutExpired:
@@ -271,6 +284,12 @@ class Brenvo:
 
     def answer(self, call_id):
         return self.wait_for("answer", id=call_id)
+
+    def wait_for_count(self, kind, count):
+        """Until the transcript holds `count` events of that kind."""
+        return self.wait_until(
+            lambda: sum(e["event"] == kind for e in self.events()) >= count,
+            f"{count} {kind} event(s)")
 
     def wait_exit(self, timeout=EXIT_TIMEOUT):
         try:
@@ -351,17 +370,19 @@ def second_start(build, prefix, args=(), env=None):
 
 
 class MutexHolder:
-    """Another process holding the single-instance mutex, as an instance does
-    between creating it and creating its window. Use as a context manager."""
+    """Another process holding the single-instance mutex without a window:
+    as an instance does between creating it and creating its window
+    ("starting"), or once its message loop has ended ("ending"). Use as a
+    context manager."""
 
-    def __init__(self, build, prefix, name=INSTANCE_MUTEX):
+    def __init__(self, build, prefix, mode="starting", name=INSTANCE_MUTEX):
         self.dir = tempfile.mkdtemp(prefix="brenvo-mutex-")
         ready = os.path.join(self.dir, "ready")
         self.release = os.path.join(self.dir, "release")
         fixture = os.path.join(os.path.abspath(build), "fixtures",
                                "host-hold-mutex.exe")
         self.process = subprocess.Popen(
-            [WINE_RUN, fixture, name, windows_path(ready),
+            [WINE_RUN, fixture, mode, name, windows_path(ready),
              windows_path(self.release)],
             env=prefix.env(), stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

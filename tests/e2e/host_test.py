@@ -11,11 +11,13 @@ import tempfile
 
 from harness import (DEBUG, ENGINE_WITH_HELPER, HELPER, HELPER_PLACES, call,
                      check_helper_search, run_scenarios, wait, windows_path)
-from host import (BLOCK_TEXT_CHINESE, BLOCK_TEXT_ENGLISH, BUNDLE, HOST_PREFIX_DPI,
-                  WM_DESTROY, WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION,
-                  WM_FONTCHANGE, Brenvo, MutexHolder, Prefix, isolated_bin,
-                  VirtualDisplay, relay_calls, relay_engine_calls, relay_index,
-                  relay_text, second_start)
+from host import (ANSWER_CANCEL, ANSWER_EXIT, BLOCK_TEXT_CHINESE,
+                  BLOCK_TEXT_ENGLISH, BUNDLE, HOLD_FIRST_FRAME, HOST_PREFIX_DPI,
+                  LISTEN_FOR_EXIT, PRESENT_FRAME, QUIT, WM_DESTROY,
+                  WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION, WM_FONTCHANGE,
+                  Brenvo, MutexHolder, Prefix, isolated_bin, VirtualDisplay,
+                  relay_calls, relay_engine_calls, relay_index, relay_text,
+                  second_start)
 
 # name -> (function, prefix name)
 SCENARIOS = {}
@@ -82,16 +84,32 @@ def start_registers_plugins_in_table_order(build, prefix):
             i for i, n in enumerate(names) if n == "registrar")
 
 
+def close_through_the_interface(host, requests):
+    """Closes the window of an interface that listens for exit requests: the
+    engine holds the close and asks; answered "exit", the close comes again
+    and reaches the host. `requests` is the number of requests asked so far,
+    this one included."""
+    host.send(CLOSE)
+    host.wait_for_count("exit_request", requests)
+    host.send(ANSWER_EXIT)
+
+
 @scenario()
 def shown_after_first_frame_and_closed_at_start_height(build, prefix):
-    with Brenvo(build, prefix, commands=SWITCH_TUNNEL_ON) as host:
+    with Brenvo(build, prefix, commands=[LISTEN_FOR_EXIT, *SWITCH_TUNNEL_ON]) as host:
         assert host.answer("on")["success"] == 0
         host.wait_for("window", visible=True)
         names = host.flutter_names()
-        # Not shown before the first frame was drawn.
-        assert names.index("force_redraw") < names.index("next_frame") < \
-            names.index("window"), names
+        # Not shown before the interface's first frame was presented.
+        assert names.index("force_redraw") < names.index("frame_presented") < \
+            names.index("next_frame") < names.index("window"), names
+        # The interface is asked first, and a cancel keeps everything.
         host.send(CLOSE)
+        host.wait_for_count("exit_request", 1)
+        host.send(ANSWER_CANCEL, call("get_status", call_id="after_cancel"))
+        assert host.answer("after_cancel")["success"] is True
+        assert window_events(host.events()) == [True], host.events()
+        close_through_the_interface(host, 2)
         assert host.wait_exit() == 0
         assert window_events(host.events()) == [True, False], host.events()
         names = host.flutter_names()
@@ -101,6 +119,24 @@ def shown_after_first_frame_and_closed_at_start_height(build, prefix):
         assert host.engine_calls()[-2:] == ["op_tunnel_off", "op_tunnel_exit"], \
             host.engine_calls()
         assert host.engine_calls().count("op_tunnel_exit") == 1
+
+
+@scenario()
+def window_stays_hidden_until_the_first_frame(build, prefix):
+    with Brenvo(build, prefix, commands=[
+            HOLD_FIRST_FRAME, call("get_status", call_id="status")]) as host:
+        # The engine runs and answers, the host asked for a redraw, but the
+        # interface has drawn nothing: no frame, no window.
+        assert host.answer("status")["success"] is False
+        names = host.flutter_names()
+        assert "force_redraw" in names and "next_frame" not in names, names
+        assert window_events(host.events()) == []
+        host.send(PRESENT_FRAME)
+        host.wait_for("window", visible=True)
+        names = host.flutter_names()
+        assert names.index("frame_presented") < names.index("next_frame"), names
+        host.send(CLOSE)
+        assert host.wait_exit() == 0
 
 
 @scenario()
@@ -121,6 +157,10 @@ def tray_start_stays_hidden_until_a_second_start(build, prefix):
         assert code == 0 and own_events == [], (code, own_events)
         link = host.wait_for("link")
         assert link["args"] == ["brenvo://connect?id=7", "zwei w\u00f6rter"], link
+        # The links plugin took the hand-over and told the interface.
+        assert any(e["event"] == "message" and
+                   e["channel"] == "brenvo.standin/app_links"
+                   for e in host.flutter_events()), host.flutter_events()
         host.wait_for("window", visible=True)
         assert host.running()
 
@@ -130,12 +170,38 @@ def tray_start_stays_hidden_until_a_second_start(build, prefix):
 
 @scenario()
 def start_while_another_holds_the_mutex_exits_with_1(build, prefix):
-    # The other instance has no window yet: nothing to hand over to.
-    with MutexHolder(build, prefix):
-        code, own_events = second_start(build, prefix)
-    assert code == 1, code
-    # Given up before any window: no engine, no view, no plugin.
-    assert own_events == [], own_events
+    # The other instance is starting and has no window yet: nothing to hand
+    # over to. One on its way out that never goes is waited for, bounded.
+    for mode in ("starting", "ending"):
+        with MutexHolder(build, prefix, mode):
+            code, own_events = second_start(build, prefix)
+        assert code == 1, (mode, code)
+        # Given up before any window: no engine, no view, no plugin.
+        assert own_events == [], (mode, own_events)
+
+
+@scenario()
+def start_while_the_first_switches_off_runs_after_it(build, prefix):
+    # The first instance's window has closed; its engine takes 5 s to exit.
+    env = {"BRENVO_ENGINE_DELAY_op_tunnel_exit": "5000"}
+    with Brenvo(build, prefix, env=env, commands=[
+            call("access", call_id="access"), wait("access"), CLOSE]) as first:
+        first.wait_until(lambda: "op_tunnel_exit" in first.engine_calls(),
+                         "the engine's exit")
+        with Brenvo(build, prefix) as second:
+            # Not handed to the instance on its way out: this start waits
+            # for it to end, then runs as the one instance.
+            assert first.wait_exit() == 0
+            second.wait_for("window", visible=True)
+            second.send(call("get_status", call_id="status"))
+            assert second.answer("status")["success"] is False
+            assert second.flutter_events()[0]["event"] == "engine_create"
+            # And a start now hands over to it.
+            code, own_events = second_start(build, prefix, ["brenvo://x"])
+            assert code == 0 and own_events == [], (code, own_events)
+            assert second.wait_for("link")["args"] == ["brenvo://x"]
+            second.send(CLOSE)
+            assert second.wait_exit() == 0
 
 
 @scenario()
@@ -150,9 +216,10 @@ def tray_switch_must_match_exactly(build, prefix):
 
 @scenario()
 def close_at_720_logical_pixels_only_hides(build, prefix):
-    with Brenvo(build, prefix) as host:
+    with Brenvo(build, prefix, commands=[LISTEN_FOR_EXIT]) as host:
         host.wait_for("window", visible=True)
-        host.send(move(720), CLOSE)
+        host.send(move(720))
+        close_through_the_interface(host, 1)
         host.wait_for("window", visible=False)
         # Still running and answering, window hidden.
         host.send(call("get_status", call_id="after_hide"))
@@ -163,9 +230,42 @@ def close_at_720_logical_pixels_only_hides(build, prefix):
         assert code == 0
         assert window_events(host.events()) == [True, False, True]
         # One pixel more and closing ends the program.
-        host.send(move(721), CLOSE)
+        host.send(move(721))
+        close_through_the_interface(host, 2)
         assert host.wait_exit() == 0
         assert host.flutter_names()[-1] == "engine_shutdown"
+
+
+@scenario()
+def quit_from_the_interface_closes_as_a_close_does(build, prefix):
+    # The interface's own exit (the tray's "Quit") ends the message loop
+    # with a quit message and no close. The tunnel's off waits until this
+    # test has looked.
+    gates = tempfile.mkdtemp(prefix="brenvo-gates-")
+    looked = os.path.join(gates, "looked")
+    env = {"BRENVO_ENGINE_WAIT_op_tunnel_off": windows_path(looked)}
+    try:
+        with Brenvo(build, prefix, env=env,
+                    commands=[LISTEN_FOR_EXIT, *SWITCH_TUNNEL_ON]) as host:
+            assert host.answer("on")["success"] == 0
+            host.wait_for("window", visible=True)
+            host.send(QUIT)
+            host.wait_until(lambda: "op_tunnel_off" in host.engine_calls(),
+                            "the tunnel's off")
+            # As the shutdown begins, the window has gone as on a close: the
+            # interface was not asked, the view and engine are gone, and COM
+            # was still there for the plugins as they went.
+            events = host.flutter_events()
+            shutdown = [e for e in events if e["event"] == "engine_shutdown"]
+            assert shutdown and shutdown[0]["com_apartment"] is True, events
+            assert not any(e["event"] == "exit_request" for e in events)
+            assert window_events(host.events()) == [True, False], host.events()
+            open(looked, "w").close()
+            assert host.wait_exit() == 0
+            assert host.engine_calls()[-2:] == ["op_tunnel_off", "op_tunnel_exit"], \
+                host.engine_calls()
+    finally:
+        shutil.rmtree(gates, ignore_errors=True)
 
 
 @scenario("host")
@@ -361,15 +461,24 @@ def window_messages_that_keep_it_running(build, prefix):
 
 
 @scenario()
-def engine_or_view_failure_exits_with_1(build, prefix):
-    for part in ("engine", "view"):
-        with Brenvo(build, prefix, env={"BRENVO_ENGINE_FAIL": part}) as host:
-            assert host.wait_exit() == 1, part
-            names = host.flutter_names()
-            assert f"{part}_create_failed" in names, names
-            # Nothing past the failure: no plugin, no channel, no window.
-            assert host.plugins() == [] and "channel" not in names, names
-            assert "window" not in names and "registrar" not in names, names
+def view_controller_failure_exits_with_1(build, prefix):
+    # The engine cannot run (no assets in the bundle), or the view cannot be
+    # made: no view controller, so the wrapper's view() is null.
+    folder = isolated_bin(build)
+    shutil.rmtree(os.path.join(folder, "data", "flutter_assets"))
+    try:
+        for case, options in (("no assets", {"folder": folder}),
+                              ("no view", {"env": {"BRENVO_ENGINE_FAIL": "view"}})):
+            with Brenvo(build, prefix, **options) as host:
+                assert host.wait_exit() == 1, case
+                names = host.flutter_names()
+                assert "engine_create" in names, (case, names)
+                assert "view_create_failed" in names, (case, names)
+                # Nothing past the failure: no plugin, no channel, no window.
+                assert host.plugins() == [] and "channel" not in names, names
+                assert "window" not in names and "registrar" not in names, names
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 @scenario()

@@ -229,15 +229,14 @@ TEST_F(StandinEngineTest, DataPathsAreRelativeToTheExecutable) {
   EXPECT_TRUE(FlutterDesktopEngineDestroy(engine));
 }
 
-TEST_F(StandinEngineTest, MissingDataFolderFails) {
-  EXPECT_EQ(CreateEngine(L"no_such_data"), nullptr);
-  EXPECT_EQ(CreateEngine(L"C:\\no_such_folder\\data"), nullptr);
-}
-
-TEST_F(StandinEngineTest, FailureSwitches) {
-  {
-    ScopedEnvironment fail(L"BRENVO_ENGINE_FAIL", L"engine");
-    EXPECT_EQ(CreateEngine(), nullptr);
+// As the genuine engine: creating it does not look at the data folder;
+// running it does, so the view controller that runs it is not made.
+TEST_F(StandinEngineTest, AnEngineThatCannotRunGivesNoViewController) {
+  for (const wchar_t* folder : {L"no_such_data", L"C:\\no_such_folder\\data"}) {
+    FlutterDesktopEngineRef engine = CreateEngine(folder);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_FALSE(FlutterDesktopEngineRun(engine, nullptr));
+    EXPECT_EQ(FlutterDesktopViewControllerCreate(200, 100, engine), nullptr);
   }
   ScopedEnvironment fail(L"BRENVO_ENGINE_FAIL", L"view");
   FlutterDesktopEngineRef engine = CreateEngine();
@@ -283,10 +282,24 @@ TEST_F(StandinEngineTest, ConsumeCloseSwitch) {
   EXPECT_EQ(result, 0);
 }
 
-TEST_F(StandinEngineTest, LinkMessagesAreDecoded) {
+// The engine leaves WM_COPYDATA alone; the app-links plugin's own
+// top-level delegate takes the link and passes it on to the interface.
+TEST_F(StandinEngineTest, LinksReachTheInterfaceThroughThePlugin) {
   std::wstring log = TempFile(L"link.log");
   ScopedEnvironment log_env(L"BRENVO_FLUTTER_LOG", log);
   CreateController();
+  std::vector<std::string> args0 = {"x"};
+  std::string bytes0 = standins::EncodeAppLink(args0);
+  COPYDATASTRUCT data0{standins::kAppLinkMagic,
+                       static_cast<DWORD>(bytes0.size()), &bytes0[0]};
+  LRESULT unhandled = 0;
+  EXPECT_FALSE(FlutterDesktopViewControllerHandleTopLevelWindowProc(
+      controller_, top_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data0),
+      &unhandled));
+  AppLinksPluginCApiRegisterWithRegistrar(
+      FlutterDesktopEngineGetPluginRegistrar(
+          FlutterDesktopViewControllerGetEngine(controller_),
+          "AppLinksPluginCApi"));
 
   std::vector<std::string> args = {"--tray", "brenvo://a b", "\xC3\xBC", ""};
   std::string bytes = standins::EncodeAppLink(args);
@@ -428,10 +441,14 @@ TEST_F(StandinEngineTest, PluginsRecordTheirRegistration) {
   CreateController();
   FlutterDesktopEngineRef engine =
       FlutterDesktopViewControllerGetEngine(controller_);
+  // One registrar serves every plugin, whatever its name.
+  FlutterDesktopPluginRegistrarRef shared =
+      FlutterDesktopEngineGetPluginRegistrar(engine, "AnyPlugin");
+  ASSERT_NE(shared, nullptr);
   auto registrar = [&](const char* name) {
     FlutterDesktopPluginRegistrarRef r =
         FlutterDesktopEngineGetPluginRegistrar(engine, name);
-    EXPECT_NE(r, nullptr);
+    EXPECT_EQ(r, shared);
     EXPECT_EQ(FlutterDesktopPluginRegistrarGetMessenger(r), Messenger());
     return r;
   };

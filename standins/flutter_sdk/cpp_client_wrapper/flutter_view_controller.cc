@@ -12,13 +12,9 @@ namespace flutter {
 FlutterViewController::FlutterViewController(int width, int height,
                                              const DartProject& project) {
   engine_ = std::make_shared<FlutterEngine>(project);
-  FlutterDesktopEngineRef engine = engine_->RelinquishEngine();
-  if (engine == nullptr) {
-    std::cerr << "error: the engine could not be created" << std::endl;
-    return;
-  }
   // Takes the C engine over; destroys it when it fails.
-  controller_ = FlutterDesktopViewControllerCreate(width, height, engine);
+  controller_ = FlutterDesktopViewControllerCreate(width, height,
+                                                   engine_->RelinquishEngine());
   if (controller_ == nullptr) {
     std::cerr << "error: the view controller could not be created" << std::endl;
     return;

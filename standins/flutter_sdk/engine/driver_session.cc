@@ -23,8 +23,9 @@ void Complain(const std::string& what) {
 }  // namespace
 
 DriverSession::DriverSession(FlutterDesktopEngineRef engine,
+                             FlutterDesktopViewControllerRef controller,
                              std::shared_ptr<Mailbox> mailbox)
-    : engine_(engine), mailbox_(std::move(mailbox)) {}
+    : engine_(engine), controller_(controller), mailbox_(std::move(mailbox)) {}
 
 DriverSession::~DriverSession() = default;
 
@@ -122,6 +123,15 @@ void DriverSession::ReportLink(const std::vector<std::string>& args) {
   Forward([args](driver::InterfaceDriver& d) { d.ReportLink(args); });
 }
 
+void DriverSession::ReportExitRequest() {
+  {
+    std::lock_guard<std::mutex> lock(gate_mutex_);
+    if (finished_) return;
+    ++open_exit_requests_;
+  }
+  Forward([](driver::InterfaceDriver& d) { d.ReportExitRequest(); });
+}
+
 void DriverSession::Finish() {
   std::lock_guard<std::mutex> lock(gate_mutex_);
   finished_ = true;
@@ -176,6 +186,24 @@ bool DriverSession::WindowCommand(const std::string& kind, int64_t a, int64_t b,
     return false;
   }
   return mailbox_->Post(std::move(task));
+}
+
+bool DriverSession::PresentFrame() {
+  FlutterDesktopViewControllerRef controller = controller_;
+  return mailbox_->Post(
+      [controller](HWND) { standin_engine::PresentFrame(controller); });
+}
+
+bool DriverSession::AppExitCommand(const std::string& kind) {
+  if (kind == "exit" || kind == "cancel") {
+    // An answer needs a request to answer: taken here, in the order asked.
+    std::lock_guard<std::mutex> lock(gate_mutex_);
+    if (open_exit_requests_ == 0) return false;
+    --open_exit_requests_;
+  }
+  FlutterDesktopViewControllerRef controller = controller_;
+  return mailbox_->Post(
+      [controller, kind](HWND) { AppExit(controller, kind); });
 }
 
 }  // namespace standin_engine

@@ -30,9 +30,10 @@ namespace standin_engine {
 class DriverSession : public driver::Host,
                       public std::enable_shared_from_this<DriverSession> {
  public:
-  // `engine` is used only by tasks that the mailbox runs, which happens only
-  // while the view, and so the engine, exists.
+  // `engine` and `controller` are used only by tasks that the mailbox runs,
+  // which happens only while the view, and so both, exist.
   DriverSession(FlutterDesktopEngineRef engine,
+                FlutterDesktopViewControllerRef controller,
                 std::shared_ptr<Mailbox> mailbox);
   ~DriverSession() override;
 
@@ -43,6 +44,9 @@ class DriverSession : public driver::Host,
   // kept and written right after its "ready" event.
   void ReportWindowVisible(bool visible);
   void ReportLink(const std::vector<std::string>& args);
+  // Main thread: the engine asks the interface whether the application may
+  // exit; the driver answers with {"app_exit": "exit" or "cancel"}.
+  void ReportExitRequest();
   // Main thread, when the engine shuts down: "done", and nothing more is
   // sent or reported.
   void Finish();
@@ -56,6 +60,8 @@ class DriverSession : public driver::Host,
                            driver::ReplyBytes reply) override;
   bool WindowCommand(const std::string& kind, int64_t a, int64_t b, int64_t c,
                      int64_t d) override;
+  bool PresentFrame() override;
+  bool AppExitCommand(const std::string& kind) override;
 
  private:
   using Report = std::function<void(driver::InterfaceDriver&)>;
@@ -64,11 +70,13 @@ class DriverSession : public driver::Host,
   void AddTailLine(const std::string& line);
 
   FlutterDesktopEngineRef const engine_;
+  FlutterDesktopViewControllerRef const controller_;
   const std::shared_ptr<Mailbox> mailbox_;
 
   std::mutex gate_mutex_;
-  bool reading_ = false;   // the driver has written "ready"
-  bool finished_ = false;  // Finish ran, or the driver could not start
+  int open_exit_requests_ = 0;  // reported, not yet answered
+  bool reading_ = false;        // the driver has written "ready"
+  bool finished_ = false;       // Finish ran, or the driver could not start
   std::vector<Report> early_reports_;
 
   std::mutex tail_mutex_;

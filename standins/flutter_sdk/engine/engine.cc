@@ -54,9 +54,6 @@ void ShutDownEngine(FlutterDesktopEngineRef engine) {
 // are read, so a caller built with a newer, larger struct is served too.
 FlutterDesktopEngineRef FlutterDesktopEngineCreate(
     const FlutterDesktopEngineProperties* properties) {
-  if (standins::EnvironmentEquals(L"BRENVO_ENGINE_FAIL", L"engine")) {
-    return Refuse("BRENVO_ENGINE_FAIL=engine");
-  }
   if (properties == nullptr || properties->assets_path == nullptr ||
       properties->icu_data_path == nullptr ||
       properties->aot_library_path == nullptr) {
@@ -72,10 +69,6 @@ FlutterDesktopEngineRef FlutterDesktopEngineCreate(
       standin_engine::ResolveDataPath(*folder, properties->icu_data_path);
   engine->aot_library_path =
       standin_engine::ResolveDataPath(*folder, properties->aot_library_path);
-  // No data folder, or no flutter_assets in it: nothing to run.
-  if (!standin_engine::IsFolder(engine->assets_path)) {
-    return Refuse("no assets folder " + standins::ToUtf8(engine->assets_path));
-  }
   if (!IsEmpty(properties->dart_entrypoint)) {
     engine->entrypoint = properties->dart_entrypoint;
   }
@@ -116,6 +109,13 @@ bool FlutterDesktopEngineDestroy(FlutterDesktopEngineRef engine) {
 bool FlutterDesktopEngineRun(FlutterDesktopEngineRef engine,
                              const char* entry_point) {
   if (engine == nullptr || engine->running) return false;
+  // No data folder, or no flutter_assets in it: nothing to run. Creating
+  // the engine does not look; running it does.
+  if (!standin_engine::IsFolder(engine->assets_path)) {
+    std::cerr << "flutter_windows: the engine cannot run: no assets folder "
+              << standins::ToUtf8(engine->assets_path) << std::endl;
+    return false;
+  }
   // The entry point named here may only repeat the properties' one.
   if (!IsEmpty(entry_point)) {
     if (!engine->entrypoint.empty() && engine->entrypoint != entry_point) {
@@ -143,13 +143,12 @@ FlutterDesktopPluginRegistrarRef FlutterDesktopEngineGetPluginRegistrar(
   nlohmann::ordered_json event = Event("registrar");
   event["name"] = plugin_name;
   LogEvent(event);
-  auto& registrar = engine->registrars[plugin_name];
-  if (!registrar) {
-    registrar = std::make_unique<FlutterDesktopPluginRegistrar>();
-    registrar->engine = engine;
-    registrar->name = plugin_name;
+  // The name is only recorded: every plugin shares the one registrar.
+  if (!engine->registrar) {
+    engine->registrar = std::make_unique<FlutterDesktopPluginRegistrar>();
+    engine->registrar->engine = engine;
   }
-  return registrar.get();
+  return engine->registrar.get();
 }
 
 FlutterDesktopMessengerRef FlutterDesktopEngineGetMessenger(

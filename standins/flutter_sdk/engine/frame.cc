@@ -1,6 +1,6 @@
 // Frames: what the view shows (the last lines of the interface driver's
-// transcript), drawn on WM_PAINT or into memory, and the one-shot next-frame
-// callback.
+// transcript), drawn on WM_PAINT or into memory, frames the interface
+// presents, and the one-shot next-frame callback.
 
 #include <algorithm>
 #include <string>
@@ -78,6 +78,18 @@ void RenderFrameToMemory(FlutterDesktopViewControllerRef controller) {
   }
   if (bitmap != nullptr) DeleteObject(bitmap);
   if (dc != nullptr) DeleteDC(dc);
+}
+
+void PresentFrame(FlutterDesktopViewControllerRef controller) {
+  if (controller->view.window == nullptr) return;
+  controller->engine->frame_presented = true;
+  LogEvent("frame_presented");
+  // The host's window stays hidden until the first frame, and a child of a
+  // hidden window gets no WM_PAINT: the frame is drawn into memory, and the
+  // next-frame callback runs from the message loop.
+  RenderFrameToMemory(controller);
+  InvalidateRect(controller->view.window, nullptr, FALSE);
+  PostMessageW(controller->view.window, kFrameDrawnMessage, 0, 0);
 }
 
 void RunNextFrameCallback(FlutterDesktopEngineRef engine) {

@@ -8,11 +8,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "driver/interface_driver.h"
@@ -36,10 +38,12 @@ struct FlutterDesktopTextureRegistrar {
   int64_t next_id = 1;
 };
 
+// One per engine, whatever name a plugin asks for it by.
 struct FlutterDesktopPluginRegistrar {
   FlutterDesktopEngineRef engine;
-  std::string name;
-  FlutterDesktopOnPluginRegistrarDestroyed destruction_handler = nullptr;
+  // Each distinct handler once, in the order set: plugins in separate
+  // libraries each set their own wrapper's handler on the shared registrar.
+  std::vector<FlutterDesktopOnPluginRegistrarDestroyed> destruction_handlers;
 };
 
 struct FlutterDesktopView {
@@ -69,8 +73,7 @@ struct FlutterDesktopEngine {
     void* user_data;
   };
   std::map<std::string, Channel> channels;
-  std::map<std::string, std::unique_ptr<FlutterDesktopPluginRegistrar>>
-      registrars;
+  std::unique_ptr<FlutterDesktopPluginRegistrar> registrar;  // on first ask
   struct WindowProcDelegate {
     FlutterDesktopPluginRegistrarRef registrar;
     FlutterDesktopWindowProcCallback callback;
@@ -79,6 +82,9 @@ struct FlutterDesktopEngine {
   std::vector<WindowProcDelegate> window_proc_delegates;  // in order added
   VoidCallback next_frame = nullptr;
   void* next_frame_data = nullptr;
+  // The interface has drawn its first frame: from then on a forced redraw
+  // presents one.
+  bool frame_presented = false;
 
   // Messages handed to a callback, by response handle; guarded by the
   // messenger's mutex. Kept after the answer, so that a second answer
@@ -100,6 +106,22 @@ struct FlutterDesktopViewController {
   std::shared_ptr<standin_engine::DriverSession> session;  // may be null
   bool consume_close = false;
   bool top_level_visible = false;  // as last seen by the top-level hook
+
+  // The application's exit, main thread only. Once the interface listens,
+  // the last top-level window's WM_CLOSE is held and the interface asked;
+  // an "exit" answer posts the same close again, which then passes.
+  struct Close {
+    HWND window;
+    WPARAM wparam;
+    LPARAM lparam;
+    bool operator<(const Close& other) const {
+      return std::tie(window, wparam, lparam) <
+             std::tie(other.window, other.wparam, other.lparam);
+    }
+  };
+  bool exit_listening = false;
+  std::deque<Close> exit_requests;      // asked, not yet answered
+  std::map<Close, int> closes_to_pass;  // posted again after "exit"
 };
 
 namespace standin_engine {
@@ -137,6 +159,22 @@ void PaintFrame(FlutterDesktopViewControllerRef controller, HDC dc,
                 const RECT& area);
 // Main thread: runs the one-shot next-frame callback, if one is set.
 void RunNextFrameCallback(FlutterDesktopEngineRef engine);
+// Main thread: the interface draws a frame (the first one lets forced
+// redraws present frames); it is presented, and the next-frame callback
+// runs from the message loop.
+void PresentFrame(FlutterDesktopViewControllerRef controller);
+// Main thread, from the top-level hook: true when the engine keeps this
+// WM_CLOSE and asks the interface instead.
+bool TakeCloseForExitRequest(FlutterDesktopViewControllerRef controller,
+                             HWND window, WPARAM wparam, LPARAM lparam);
+// Main thread: the interface's part in the application's exit (see
+// driver::Host::AppExitCommand).
+void AppExit(FlutterDesktopViewControllerRef controller,
+             const std::string& kind);
+// Main thread: a message the host sent towards the interface.
+void ReceiveOnInterfaceSide(FlutterDesktopEngineRef engine,
+                            const std::string& channel, const uint8_t* message,
+                            size_t size);
 
 }  // namespace standin_engine
 

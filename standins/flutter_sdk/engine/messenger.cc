@@ -116,11 +116,11 @@ void FlutterDesktopMessengerSendResponse(
   reply(data, data_length);  // a repeat shows as "duplicate" in the transcript
 }
 
-// Nothing on the interface's side listens to what the host sends, as in a
-// Flutter application without a handler for the channel: the message is
-// recorded in the engine log ("message"), and the reply, when one is asked
-// for, is empty. It comes on the platform thread from the message loop, or
-// at shutdown if the engine goes first.
+// The interface's side answers nothing the host sends, as in a Flutter
+// application without a handler for the channel: the message is recorded in
+// the engine log ("message"), the driver sees a second start's link, and the
+// reply, when one is asked for, is empty. It comes on the platform thread from
+// the message loop, or at shutdown if the engine goes first.
 bool FlutterDesktopMessengerSendWithReply(FlutterDesktopMessengerRef messenger,
                                           const char* channel,
                                           const uint8_t* message,
@@ -128,10 +128,13 @@ bool FlutterDesktopMessengerSendWithReply(FlutterDesktopMessengerRef messenger,
                                           const FlutterDesktopBinaryReply reply,
                                           void* user_data) {
   if (messenger == nullptr || channel == nullptr) return false;
+  FlutterDesktopEngineRef engine;
+  bool on_platform_thread;
   {
     std::lock_guard<std::recursive_mutex> lock(messenger->mutex);
-    FlutterDesktopEngineRef engine = messenger->engine;
+    engine = messenger->engine;
     if (engine == nullptr) return false;
+    on_platform_thread = GetCurrentThreadId() == engine->main_thread.load();
     if (reply != nullptr) {
       auto answer = [reply, user_data] { reply(nullptr, 0, user_data); };
       if (!engine->tasks->Post([answer](HWND) { answer(); }, answer)) {
@@ -145,6 +148,12 @@ bool FlutterDesktopMessengerSendWithReply(FlutterDesktopMessengerRef messenger,
       driver::BytesToHex(message, message != nullptr ? message_size : 0);
   event["reply"] = reply != nullptr;
   LogEvent(event);
+  // What the interface makes of it happens on the platform thread, where
+  // the engine cannot go meanwhile.
+  if (on_platform_thread) {
+    standin_engine::ReceiveOnInterfaceSide(
+        engine, channel, message, message != nullptr ? message_size : 0);
+  }
   return true;
 }
 

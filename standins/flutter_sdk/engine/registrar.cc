@@ -9,17 +9,14 @@
 namespace standin_engine {
 
 void RunDestructionHandlers(FlutterDesktopEngineRef engine) {
-  std::vector<std::pair<FlutterDesktopPluginRegistrarRef,
-                        FlutterDesktopOnPluginRegistrarDestroyed>>
-      handlers;
-  for (auto& entry : engine->registrars) {
-    FlutterDesktopPluginRegistrarRef registrar = entry.second.get();
-    if (registrar->destruction_handler == nullptr) continue;
-    handlers.emplace_back(registrar, registrar->destruction_handler);
-    registrar->destruction_handler = nullptr;  // once only
-  }
+  if (!engine->registrar) return;
+  FlutterDesktopPluginRegistrarRef registrar = engine->registrar.get();
+  std::vector<FlutterDesktopOnPluginRegistrarDestroyed> handlers;
+  handlers.swap(registrar->destruction_handlers);  // once only
   // A handler may call back into the engine (unregister its hooks, say).
-  for (auto& [registrar, handler] : handlers) handler(registrar);
+  for (FlutterDesktopOnPluginRegistrarDestroyed handler : handlers) {
+    handler(registrar);
+  }
 }
 
 }  // namespace standin_engine
@@ -37,7 +34,11 @@ FlutterDesktopTextureRegistrarRef FlutterDesktopRegistrarGetTextureRegistrar(
 void FlutterDesktopPluginRegistrarSetDestructionHandler(
     FlutterDesktopPluginRegistrarRef registrar,
     FlutterDesktopOnPluginRegistrarDestroyed callback) {
-  if (registrar != nullptr) registrar->destruction_handler = callback;
+  if (registrar == nullptr || callback == nullptr) return;
+  auto& handlers = registrar->destruction_handlers;
+  if (std::find(handlers.begin(), handlers.end(), callback) == handlers.end()) {
+    handlers.push_back(callback);
+  }
 }
 
 FlutterDesktopViewRef FlutterDesktopPluginRegistrarGetView(
@@ -55,8 +56,8 @@ FlutterDesktopViewRef FlutterDesktopPluginRegistrarGetViewById(
                       : nullptr;
 }
 
-// Known by registrar and function together: plugins in one library share
-// their wrapper's function, each with a registrar of its own.
+// Known by function: the registrar is shared, and plugins in separate
+// libraries each bring their own wrapper's function.
 void FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(
     FlutterDesktopPluginRegistrarRef registrar,
     FlutterDesktopWindowProcCallback delegate, void* user_data) {

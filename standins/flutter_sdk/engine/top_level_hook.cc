@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "standins/common/app_link_format.h"
 #include "standins/flutter_sdk/engine/engine_log.h"
 #include "standins/flutter_sdk/engine/internal.h"
 
@@ -23,33 +22,13 @@ void NoteVisibility(FlutterDesktopViewControllerRef controller, bool visible) {
   if (controller->session) controller->session->ReportWindowVisible(visible);
 }
 
-// A second start's arguments, sent by the stand-in app-links plugin.
-bool HandleAppLink(FlutterDesktopViewControllerRef controller, LPARAM lparam,
-                   LRESULT* result) {
-  const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
-  if (data == nullptr || data->dwData != standins::kAppLinkMagic) return false;
-  std::optional<std::vector<std::string>> args =
-      standins::DecodeAppLink(data->lpData, data->cbData);
-  *result = args ? TRUE : FALSE;
-  if (!args) {
-    LogEvent("link_malformed");
-    return true;
-  }
-  nlohmann::ordered_json event = Event("link");
-  event["args"] = *args;
-  LogEvent(event);
-  if (controller->session) controller->session->ReportLink(*args);
-  return true;
-}
-
-// The engine's own part: it watches the window's visibility, takes a second
-// start's link, and under BRENVO_ENGINE_CONSUME_CLOSE=1 claims WM_CLOSE as
-// a plugin could.
-bool HandleInEngine(FlutterDesktopViewControllerRef controller, UINT message,
-                    WPARAM wparam, LPARAM lparam, LRESULT* result) {
+// The engine's own part: it watches the window's visibility, holds WM_CLOSE
+// for an exit request once the interface listens for them, and under
+// BRENVO_ENGINE_CONSUME_CLOSE=1 claims WM_CLOSE as a plugin could.
+bool HandleInEngine(FlutterDesktopViewControllerRef controller, HWND window,
+                    UINT message, WPARAM wparam, LPARAM lparam,
+                    LRESULT* result) {
   switch (message) {
-    case WM_COPYDATA:
-      return HandleAppLink(controller, lparam, result);
     case WM_SHOWWINDOW:
       // A non-zero lparam is about the owner or parent, not a ShowWindow.
       if (lparam == 0) NoteVisibility(controller, wparam != 0);
@@ -65,6 +44,11 @@ bool HandleInEngine(FlutterDesktopViewControllerRef controller, UINT message,
       return false;
     }
     case WM_CLOSE:
+      if (standin_engine::TakeCloseForExitRequest(controller, window, wparam,
+                                                  lparam)) {
+        *result = 0;
+        return true;
+      }
       if (!controller->consume_close) return false;
       LogEvent("close_consumed");
       *result = 0;
@@ -98,7 +82,7 @@ bool FlutterDesktopViewControllerHandleTopLevelWindowProc(
     FlutterDesktopViewControllerRef controller, HWND hwnd, UINT message,
     WPARAM wparam, LPARAM lparam, LRESULT* result) {
   if (controller == nullptr || result == nullptr) return false;
-  return HandleInEngine(controller, message, wparam, lparam, result) ||
+  return HandleInEngine(controller, hwnd, message, wparam, lparam, result) ||
          HandleInPlugins(controller->engine, hwnd, message, wparam, lparam,
                          result);
 }

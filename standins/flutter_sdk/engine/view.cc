@@ -2,6 +2,10 @@
 // of the interface driver's transcript, and whose window procedure is where
 // the engine's work reaches the main thread.
 
+#include <windows.h>
+// After windows.h, which it needs.
+#include <objbase.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,8 +49,9 @@ LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wparam,
       GetClientRect(window, &area);
       standin_engine::PaintFrame(controller, dc, area);
       EndPaint(window, &paint);
-      // A painted view is a drawn frame.
-      if (controller->engine->next_frame != nullptr) {
+      // A painted view is a presented frame, once the interface draws.
+      if (controller->engine->frame_presented &&
+          controller->engine->next_frame != nullptr) {
         PostMessageW(window, standin_engine::kFrameDrawnMessage, 0, 0);
       }
       return 0;
@@ -68,9 +73,15 @@ LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wparam,
       standin_engine::RunNextFrameCallback(controller->engine);
       return 0;
     case standin_engine::kStartDriverMessage: {
+      // The driver presents the interface's first frame; without one, the
+      // frame comes at once.
       std::shared_ptr<standin_engine::DriverSession> session =
           controller->session;
-      if (session) session->Start();
+      if (session) {
+        session->Start();
+      } else {
+        standin_engine::PresentFrame(controller);
+      }
       return 0;
     }
     case standin_engine::kRepaintMessage:
@@ -102,6 +113,13 @@ bool RegisterClasses() {
     return RegisterClassW(&view) != 0 && RegisterClassW(&parking) != 0;
   }();
   return registered;
+}
+
+// Whether this thread is in a COM apartment; asks without changing it.
+bool ComEntered() {
+  const HRESULT entered = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (SUCCEEDED(entered)) CoUninitialize();
+  return entered == S_FALSE || entered == RPC_E_CHANGED_MODE;
 }
 
 FlutterDesktopViewControllerRef Fail(FlutterDesktopEngineRef engine,
@@ -156,9 +174,9 @@ FlutterDesktopViewControllerRef FlutterDesktopViewControllerCreate(
       standins::GetEnvironment(L"BRENVO_INTERFACE_SCRIPT");
   if (script && !script->empty()) {
     controller->session = std::make_shared<standin_engine::DriverSession>(
-        engine, controller->mailbox);
-    PostMessageW(view, standin_engine::kStartDriverMessage, 0, 0);
+        engine, controller.get(), controller->mailbox);
   }
+  PostMessageW(view, standin_engine::kStartDriverMessage, 0, 0);
 
   nlohmann::ordered_json event = Event("view_create");
   event["width"] = width;
@@ -170,7 +188,10 @@ FlutterDesktopViewControllerRef FlutterDesktopViewControllerCreate(
 void FlutterDesktopViewControllerDestroy(
     FlutterDesktopViewControllerRef controller) {
   if (controller == nullptr) return;
-  LogEvent("engine_shutdown");
+  nlohmann::ordered_json event = Event("engine_shutdown");
+  // Plugins hold COM objects, which they release as they go here.
+  event["com_apartment"] = ComEntered();
+  LogEvent(event);
   // "done" first, listing what is still unanswered; then nothing more
   // reaches the main thread.
   if (controller->session) controller->session->Finish();
@@ -206,13 +227,11 @@ void FlutterDesktopViewControllerForceRedraw(
     FlutterDesktopViewControllerRef controller) {
   if (controller == nullptr || controller->view.window == nullptr) return;
   LogEvent("force_redraw");
-  // The host's window stays hidden until the first frame, and a child of a
-  // hidden window gets no WM_PAINT: the frame is drawn into memory, and the
-  // next-frame callback runs from the message loop.
-  standin_engine::RenderFrameToMemory(controller);
-  InvalidateRect(controller->view.window, nullptr, FALSE);
-  PostMessageW(controller->view.window, standin_engine::kFrameDrawnMessage, 0,
-               0);
+  // Before the interface has drawn anything there is no frame to present,
+  // and so no next-frame callback.
+  if (controller->engine->frame_presented) {
+    standin_engine::PresentFrame(controller);
+  }
 }
 
 HWND FlutterDesktopViewGetHWND(FlutterDesktopViewRef view) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "standins/common/record_line.h"
 
@@ -13,15 +14,14 @@ namespace {
 
 // Kept as genuine plugins are: owned by the wrapper's registrar, and gone
 // when the engine shuts down. Like many plugins it watches the top-level
-// window; it handles no message.
+// window.
 class StandinPlugin : public flutter::Plugin {
  public:
-  explicit StandinPlugin(flutter::PluginRegistrarWindows* registrar)
+  StandinPlugin(flutter::PluginRegistrarWindows* registrar,
+                flutter::WindowProcDelegate window_proc)
       : registrar_(registrar),
         window_proc_id_(registrar->RegisterTopLevelWindowProcDelegate(
-            [](HWND, UINT, WPARAM, LPARAM) {
-              return std::optional<LRESULT>();
-            })) {}
+            std::move(window_proc))) {}
 
   ~StandinPlugin() override {
     registrar_->UnregisterTopLevelWindowProcDelegate(window_proc_id_);
@@ -38,14 +38,22 @@ class StandinPlugin : public flutter::Plugin {
 }  // namespace
 
 void RegisterStandinPlugin(FlutterDesktopPluginRegistrarRef registrar,
-                           const char* name) {
+                           const char* name,
+                           const WindowProcFactory& window_proc) {
   standins::RecordLine(L"BRENVO_PLUGIN_LOG", name);
   if (registrar == nullptr) return;
   auto* windows_registrar =
       flutter::PluginRegistrarManager::GetInstance()
           ->GetRegistrar<flutter::PluginRegistrarWindows>(registrar);
+  flutter::WindowProcDelegate delegate =
+      window_proc ? window_proc(windows_registrar) : nullptr;
+  if (!delegate) {
+    delegate = [](HWND, UINT, WPARAM, LPARAM) {
+      return std::optional<LRESULT>();
+    };
+  }
   windows_registrar->AddPlugin(
-      std::make_unique<StandinPlugin>(windows_registrar));
+      std::make_unique<StandinPlugin>(windows_registrar, std::move(delegate)));
 }
 
 }  // namespace standin_plugins
