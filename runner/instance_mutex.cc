@@ -28,16 +28,47 @@ UniqueHandle& GlobalMutex() {
   return mutex;
 }
 
+// Long enough for an engine to switch the tunnel off at exit; short enough
+// that a start does not seem lost.
+constexpr DWORD kEndingInstanceWaitMs = 30000;
+
+// The mutex exists: another instance runs, is starting, or is on its way
+// out, when it owns the mutex until it has gone. True once such an instance
+// has gone; this start then owns the mutex.
+bool OutlastEndingInstance(HANDLE mutex) {
+  if (mutex == nullptr) return false;
+  switch (WaitForSingleObject(mutex, kEndingInstanceWaitMs)) {
+    case WAIT_ABANDONED:
+      return true;  // its owner ended
+    case WAIT_OBJECT_0:
+      // Nobody owned it: the other instance runs or is starting.
+      ReleaseMutex(mutex);
+      return false;
+    default:
+      return false;  // still on its way out, or the wait failed
+  }
+}
+
 }  // namespace
 
 bool ClaimSingleInstance() {
   UniqueHandle mutex(CreateMutexW(nullptr, TRUE, kInstanceMutexName));
-  if (GetLastError() == ERROR_ALREADY_EXISTS) return false;
+  if (GetLastError() == ERROR_ALREADY_EXISTS &&
+      !OutlastEndingInstance(mutex.get())) {
+    return false;
+  }
   if (mutex) ReleaseMutex(mutex.get());
   InstanceMutex() = std::move(mutex);
   // Nothing waits on or tests this one.
   GlobalMutex().reset(CreateMutexW(nullptr, FALSE, kGlobalMutexName));
   return true;
+}
+
+void MarkInstanceEnding() {
+  // A start may own it for a moment while it looks; never released.
+  if (InstanceMutex()) {
+    WaitForSingleObject(InstanceMutex().get(), kEndingInstanceWaitMs);
+  }
 }
 
 }  // namespace brenvo

@@ -17,6 +17,7 @@
 #include "runner/activate_window.h"
 #include "runner/debug_console.h"
 #include "runner/flutter_window.h"
+#include "runner/instance_mutex.h"
 #include "runner/utils.h"
 #include "runner/window_identity.h"
 
@@ -72,7 +73,14 @@ int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/,
 
   RunMessageLoop();
 
-  // The window has gone; leave no tunnel or proxy behind.
+  // On the way out: a start from here on waits for this instance to go
+  // instead of handing over to it. Whatever ended the loop (a close, the
+  // end of the session, or a quit message from the interface or a plugin,
+  // which comes without a close), the window goes as on a close, while the
+  // engine and the plugins still have COM.
+  brenvo::MarkInstanceEnding();
+  window->EndAfterLoop();
+  // Leave no tunnel or proxy behind.
   brenvo::EngineShutdown();
   apartment.reset();
   window.reset();

@@ -69,8 +69,22 @@ void Win32Window::Destroy() {
   if (window_handle_ != nullptr) {
     DestroyWindow(window_handle_);
     window_handle_ = nullptr;
+    native_window_ = nullptr;
   }
   if (live_window_count == 0) WindowClassRegistry::Instance().Unregister();
+}
+
+void Win32Window::EndAfterLoop() {
+  if (window_handle_ != nullptr) {
+    ShowWindow(window_handle_, SW_HIDE);
+    TearDown(false);
+  }
+  HWND native = native_window_;
+  native_window_ = nullptr;
+  if (native == nullptr) return;
+  // Its last messages, WM_DESTROY among them, take the default path.
+  SetWindowLongPtrW(native, GWLP_USERDATA, 0);
+  DestroyWindow(native);
 }
 
 void Win32Window::AttachContent(HWND content) {
@@ -150,6 +164,7 @@ LRESULT CALLBACK Win32Window::WindowProc(HWND window, UINT message,
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     EnableNonClientScaling(window);
     self->window_handle_ = window;
+    self->native_window_ = window;
     return DefWindowProcW(window, message, wparam, lparam);
   }
   auto* self =

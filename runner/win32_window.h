@@ -35,6 +35,11 @@ class Win32Window {
   bool Show();
   // Runs the destroy step, then destroys the native window, if any.
   void Destroy();
+  // Once the message loop has ended, whatever ended it: the window is torn
+  // down as a close does if it is still up (a quit message ends the loop
+  // without a close), and then the native window itself goes, so that a
+  // later start no longer finds this instance.
+  void EndAfterLoop();
   // Makes `content` a child filling the client area.
   void AttachContent(HWND content);
   HWND WindowHandle() const { return window_handle_; }
@@ -65,6 +70,9 @@ class Win32Window {
 
   bool quit_when_closed_ = false;
   HWND window_handle_ = nullptr;
+  // The native window from its creation until it is destroyed; unlike
+  // window_handle_, kept past a tear-down.
+  HWND native_window_ = nullptr;
   HWND content_window_ = nullptr;
   // Fixed at creation; later DPI changes do not alter it.
   double scale_factor_ = 1.0;

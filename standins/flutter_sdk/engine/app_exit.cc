@@ -4,35 +4,52 @@
 // interface's own exit ends the message loop with a quit message, with no
 // WM_CLOSE before it.
 
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "standins/common/environment.h"
 #include "standins/flutter_sdk/engine/engine_log.h"
 #include "standins/flutter_sdk/engine/internal.h"
 
 namespace standin_engine {
 namespace {
 
-struct WindowCount {
+struct TopLevelWindows {
   DWORD process;
   HWND skipped;
-  int windows;
+  std::vector<std::string> classes;
 };
 
-BOOL CALLBACK CountTopLevel(HWND window, LPARAM data) {
-  auto* count = reinterpret_cast<WindowCount*>(data);
+BOOL CALLBACK CollectTopLevel(HWND window, LPARAM data) {
+  auto* found = reinterpret_cast<TopLevelWindows*>(data);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  if (process == count->process && window != count->skipped &&
-      GetParent(window) == nullptr) {
-    ++count->windows;
+  if (process != found->process || window == found->skipped ||
+      GetParent(window) != nullptr) {
+    return TRUE;
   }
-  return count->windows <= 1 ? TRUE : FALSE;
+  wchar_t name[256] = {};
+  GetClassNameW(window, name, 256);
+  // Windows gives a thread's default IME window an owner (a top-level
+  // window of the thread), so it never counts there; Wine leaves it
+  // without one.
+  if (std::wcscmp(name, L"IME") == 0) return TRUE;
+  found->classes.push_back(standins::ToUtf8(name));
+  return TRUE;
 }
 
 // Windows without a parent (or owner), over all of the process's threads.
 // The view's parking window is this stand-in's own and does not count.
+// When there is more than the one, the close passes, and the log says why.
 bool IsLastTopLevelWindow(FlutterDesktopViewControllerRef controller) {
-  WindowCount count{GetCurrentProcessId(), controller->parking_window, 0};
-  EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&count));
-  return count.windows <= 1;
+  TopLevelWindows found{GetCurrentProcessId(), controller->parking_window, {}};
+  EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&found));
+  if (found.classes.size() <= 1) return true;
+  nlohmann::ordered_json event = Event("close_passed");
+  event["top_level_windows"] = found.classes;
+  LogEvent(event);
+  return false;
 }
 
 }  // namespace

@@ -391,41 +391,39 @@ TEST_F(ControllerTest, RegistrarsSeeTheImplicitViewOnly) {
 }
 
 TEST_F(ControllerTest, FirstTopLevelHookThatHandlesAMessageWins) {
+  // One registrar serves every plugin, whatever name it asks by.
   FlutterDesktopPluginRegistrarRef first =
       FlutterDesktopEngineGetPluginRegistrar(engine_, "First");
   FlutterDesktopPluginRegistrarRef second =
       FlutterDesktopEngineGetPluginRegistrar(engine_, "Second");
-  Hook a{WM_APP, 11}, b{WM_APP, 22}, c{WM_APP + 1, 33};
+  EXPECT_EQ(first, second);
+  Hook a{WM_APP, 11}, c{WM_APP + 1, 33};
   FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(first, HookA,
                                                                   &a);
-  FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(second, HookA,
-                                                                  &b);
   FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(second, HookB,
                                                                   &c);
   LRESULT result = 0;
   EXPECT_TRUE(Offer(WM_APP, &result));
   EXPECT_EQ(result, 11);
-  EXPECT_EQ(b.calls, 0);
+  EXPECT_EQ(c.calls, 0);
   EXPECT_TRUE(Offer(WM_APP + 1, &result));
   EXPECT_EQ(result, 33);
   EXPECT_FALSE(Offer(WM_APP + 2, &result));
   EXPECT_EQ(c.calls, 2);
 
-  // The same function under another registrar is another hook.
-  FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(first,
-                                                                    HookA);
-  EXPECT_TRUE(Offer(WM_APP, &result));
-  EXPECT_EQ(result, 22);
-  // Registering again replaces the hook: it is asked once, and last.
+  // Registering a function again replaces its hook: it is asked once, and
+  // last.
   Hook d{WM_APP + 1, 44};
   FlutterDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(second, HookA,
                                                                   &d);
+  EXPECT_TRUE(Offer(WM_APP + 1, &result));
+  EXPECT_EQ(result, 33);
   FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(second,
                                                                     HookB);
   EXPECT_TRUE(Offer(WM_APP + 1, &result));
   EXPECT_EQ(result, 44);
   EXPECT_EQ(d.calls, 1);
-  EXPECT_EQ(a.calls, 3);  // none since it was unregistered
+  EXPECT_EQ(a.calls, 3);  // none since it was replaced
 }
 
 TEST_F(ControllerTest,
@@ -452,12 +450,20 @@ TEST_F(ControllerTest,
         FlutterDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(
             gone, HookA);
       });
-  // A registrar without a handler is fine too.
-  FlutterDesktopEngineGetPluginRegistrar(engine_, "Staying");
+  // Another library's handler on the shared registrar runs too; each
+  // handler once, however often it was set.
+  static int other_calls;
+  other_calls = 0;
+  auto other = [](FlutterDesktopPluginRegistrarRef) { ++other_calls; };
+  FlutterDesktopPluginRegistrarRef staying =
+      FlutterDesktopEngineGetPluginRegistrar(engine_, "Staying");
+  FlutterDesktopPluginRegistrarSetDestructionHandler(staying, other);
+  FlutterDesktopPluginRegistrarSetDestructionHandler(staying, other);
   EXPECT_EQ(seen.calls, 0);
   FlutterDesktopViewControllerDestroy(controller_);
   controller_ = nullptr;
   EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(other_calls, 1);
   EXPECT_EQ(seen.registrar, registrar);
   EXPECT_TRUE(seen.messenger_available);
 }
