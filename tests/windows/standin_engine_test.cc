@@ -410,8 +410,13 @@ TEST_F(StandinEngineTest, DriverMessagesAreAnsweredOnTheMainThread) {
   EXPECT_EQ(outer.right - outer.left, 321);
   EXPECT_EQ(outer.bottom - outer.top, 234);
 
-  // Visibility changes and links reach the transcript too.
+  // Visibility changes and links (through the app-links plugin) reach the
+  // transcript too.
   ShowWindow(top_, SW_HIDE);
+  AppLinksPluginCApiRegisterWithRegistrar(
+      FlutterDesktopEngineGetPluginRegistrar(
+          FlutterDesktopViewControllerGetEngine(controller_),
+          "AppLinksPluginCApi"));
   std::string bytes = standins::EncodeAppLink({"brenvo://x"});
   COPYDATASTRUCT data{standins::kAppLinkMagic, static_cast<DWORD>(bytes.size()),
                       &bytes[0]};
