@@ -73,6 +73,7 @@ def main():
         # 2. The tool writes its own files: another Flutter root, the app's
         # version, plugin links into its package cache.
         flutter_root = os.path.join(work, "flutter")
+        os.makedirs(os.path.join(flutter_root, "bin"))
         cache = os.path.join(work, "pub-cache")
         shutil.copytree(os.path.join(windows, "standins"),
                         os.path.join(cache, "standins"), symlinks=True)
