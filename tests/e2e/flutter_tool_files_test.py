@@ -4,8 +4,9 @@ must not take the Flutter tool's later builds over.
 
 The repository is copied as an app's windows/ folder and configured with the
 mingw preset, which lays out the stand-in SDK. Then, as the tool does: it
-writes its own generated_config.cmake (another Flutter root, another version)
-and plugin links (another package folder), and configures a new build folder
+writes its own generated_config.cmake (another Flutter root, another version),
+plugin links (another package folder) and plugin files in flutter/ (which
+must be the committed ones), and configures a new build folder
 with -DFLUTTER_TARGET_PLATFORM=windows-x64 and no preset. That configure must
 use the tool's files as they are: the file and the links stay as written, the
 build runs the tool's backend and compiles the tool's version. A later preset
@@ -23,7 +24,7 @@ import subprocess
 import sys
 import tempfile
 
-from flutter_tool_test import TOOLCHAIN, copy_app
+from flutter_tool_test import REPO, TOOLCHAIN, copy_app
 
 TOOL_VERSION = ("4.5.6", "7")
 
@@ -85,6 +86,14 @@ def main():
             "-P", os.path.join(windows, "standins", "flutter_tool",
                                "write_tool_files.cmake"))
         assert code == 0, output
+        # The plugin files the tool rewrites in flutter/ are committed as it
+        # writes them.
+        for name in ("generated_plugin_registrant.cc",
+                     "generated_plugin_registrant.h", "generated_plugins.cmake"):
+            with open(os.path.join(windows, "flutter", name), "rb") as written, \
+                    open(os.path.join(REPO, "flutter", name), "rb") as committed:
+                if written.read() != committed.read():
+                    problems.append(f"flutter/{name} is not as the tool writes it")
         config = os.path.join(ephemeral, "generated_config.cmake")
         with open(config, "rb") as file:
             tool_config = file.read()
