@@ -3,8 +3,8 @@
 # machines without Flutter) gets the stand-in SDK laid out there under the
 # same names: a Flutter root in the build folder whose tool backend unpacks
 # the stand-in engine and client wrapper, and the tool's own files
-# (generated_config.cmake, plugin links). Even then, files the tool wrote are
-# never replaced.
+# (generated_config.cmake, plugin links, flutter/'s plugin files). Even then,
+# files the tool wrote are never replaced.
 set(_ephemeral "${FLUTTER_MANAGED_DIR}/ephemeral")
 set(_config "${_ephemeral}/generated_config.cmake")
 if(NOT BRENVO_STANDIN_SDK)
