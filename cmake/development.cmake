@@ -1,6 +1,16 @@
 # Development builds: the interface driver, the bridge harness, the demo
 # tunnel engine, the tests, benchmarks and fuzzers.
 
+# They are not part of the app, so the host's settings are this part's
+# defaults (see APPLY_HOST_SETTINGS); the plugins came before.
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+include_directories(${CMAKE_SOURCE_DIR})
+if(WIN32)
+  add_compile_definitions(NOMINMAX)
+endif()
+
 # nlohmann-json is header-only. A cross build must not see the host's
 # /usr/include, so it gets a folder holding just that header tree.
 find_path(NLOHMANN_JSON_DIR nlohmann/json.hpp
@@ -34,14 +44,26 @@ if(BRENVO_BENCHMARKS OR WIN32)
   add_subdirectory(bench)
 endif()
 
+find_program(PYTHON3 python3 REQUIRED)
+if(NOT BRENVO_SANITIZE)
+  # What the Flutter tool compiles reads alike on every Windows code page.
+  add_test(NAME sources.plain_ascii
+    COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/build/ascii_sources_test.py)
+endif()
+
 if(WIN32)
   # The repository built as the Flutter tool builds the app, from a copy.
-  find_program(PYTHON3 python3 REQUIRED)
   add_test(NAME flutter_tool.build_install_and_run
     COMMAND ${PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/flutter_tool_test.py
             --build ${CMAKE_BINARY_DIR})
   set_tests_properties(flutter_tool.build_install_and_run PROPERTIES
     TIMEOUT 900)
+  # A configure before the tool's first build leaves the tool's files alone.
+  add_test(NAME flutter_tool.configure_keeps_tool_files
+    COMMAND ${PYTHON3}
+            ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/flutter_tool_files_test.py)
+  set_tests_properties(flutter_tool.configure_keeps_tool_files PROPERTIES
+    TIMEOUT 300)
 endif()
 
 if(BRENVO_STANDIN_SDK_BUILD)

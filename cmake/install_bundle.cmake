@@ -52,6 +52,10 @@ elseif(BRENVO_DEVELOPMENT)
   install(FILES "$<TARGET_FILE:app-op>"
     DESTINATION "${INSTALL_BUNDLE_LIB_DIR}" COMPONENT Runtime)
 else()
-  message(STATUS "No tunnel engine at ${BRENVO_ENGINE_LIBRARY}: "
-                 "the bundle will lack app-op.dll")
+  # Shown by every `flutter build windows`: the app builds, but cannot
+  # reach its tunnel engine.
+  message(WARNING "No tunnel engine at ${BRENVO_ENGINE_LIBRARY}: the bundle "
+    "lacks app-op.dll, and Brenvo answers \"access\" with an error. Place "
+    "the engine at windows/engine/app-op.dll, or configure with "
+    "-DBRENVO_ENGINE_LIBRARY=<path>.")
 endif()

@@ -1,19 +1,52 @@
-# Where no Flutter SDK has been prepared in flutter/ephemeral/ (machines
-# without Flutter), prepares the stand-in one under the same names: a Flutter
-# root in the build folder whose tool backend unpacks the stand-in engine and
-# client wrapper, and the tool's own files (generated_config.cmake, plugin
-# links). An ephemeral/ that someone else prepared is used as it is.
+# flutter/ephemeral/ belongs to the Flutter tool: a configure uses the files
+# it wrote as they are. Only a build that asks for it (BRENVO_STANDIN_SDK, on
+# machines without Flutter) gets the stand-in SDK laid out there under the
+# same names: a Flutter root in the build folder whose tool backend unpacks
+# the stand-in engine and client wrapper, and the tool's own files
+# (generated_config.cmake, plugin links, flutter/'s plugin files). Even then,
+# files the tool wrote are never replaced.
 set(_ephemeral "${FLUTTER_MANAGED_DIR}/ephemeral")
-set(_marker "${_ephemeral}/.standin-sdk")
-if(EXISTS "${_ephemeral}/generated_config.cmake" AND NOT EXISTS "${_marker}")
+set(_config "${_ephemeral}/generated_config.cmake")
+if(NOT BRENVO_STANDIN_SDK)
+  if(NOT EXISTS "${_config}")
+    message(FATAL_ERROR "No Flutter SDK prepared in ${_ephemeral}: build with "
+      "`flutter build windows`, or configure with -DBRENVO_STANDIN_SDK=ON "
+      "(the mingw preset does) for the stand-in SDK")
+  endif()
   return()
 endif()
+
+# The Flutter root a generated_config.cmake names. Read in a scope of its
+# own, where the file's settings for its parent scope stop.
+function(_brenvo_read_flutter_root config)
+  include("${config}")
+  set(_root "${FLUTTER_ROOT}" PARENT_SCOPE)
+endfunction()
+function(_brenvo_flutter_root_of config result)
+  _brenvo_read_flutter_root("${config}")
+  set(${result} "${_root}" PARENT_SCOPE)
+endfunction()
+
+# Ours when its root is a stand-in one, or gone (nothing can build with it
+# then); any other root is an installed Flutter SDK's.
+if(EXISTS "${_config}")
+  _brenvo_flutter_root_of("${_config}" _named_root)
+  file(GLOB _standin_notes
+       "${_named_root}/bin/cache/artifacts/engine/*/standin-sdk.cmake")
+  if(EXISTS "${_named_root}" AND NOT _standin_notes)
+    message(FATAL_ERROR "${_ephemeral} holds the Flutter tool's files (Flutter "
+      "root ${_named_root}), which the stand-in SDK does not replace. Build "
+      "with `flutter build windows`, or delete ${_ephemeral} (`flutter clean`) "
+      "to use the stand-in SDK.")
+  endif()
+endif()
+
 set(_standins "${CMAKE_CURRENT_SOURCE_DIR}/standins")
 if(NOT EXISTS "${_standins}/flutter_sdk/CMakeLists.txt")
-  message(FATAL_ERROR "No Flutter SDK prepared in ${_ephemeral}: "
-                      "build with `flutter build windows`")
+  message(FATAL_ERROR "BRENVO_STANDIN_SDK asks for the stand-in Flutter SDK, "
+                      "which this tree does not hold (standins/)")
 endif()
-message(STATUS "No Flutter SDK prepared: using the stand-in SDK")
+message(STATUS "Using the stand-in Flutter SDK")
 
 if(NOT FLUTTER_TARGET_PLATFORM)
   set(FLUTTER_TARGET_PLATFORM "windows-x64")
@@ -60,5 +93,3 @@ if(_failed)
 endif()
 # Development builds run the stand-in engine's own checks.
 set(BRENVO_STANDIN_SDK_BUILD "${_sdk_build}")
-file(WRITE "${_marker}"
-     "Laid out by the stand-in Flutter SDK; every configure refreshes it.\n")

@@ -13,7 +13,7 @@
 #include "bridge/main_thread_queue.h"
 #include "bridge/vpn_channel.h"
 #include "diagnostics/debug_channel.h"
-#include "flutter/generated_plugin_registrant.h"
+#include "runner/plugin_registration.h"
 #include "runner/utils.h"
 
 namespace brenvo {
@@ -54,8 +54,7 @@ bool FlutterWindow::OnWindowCreated() {
   flutter::FlutterEngine* engine = view_controller_->engine();
   if (engine == nullptr || view_controller_->view() == nullptr) return false;
 
-  // The registrant the Flutter tool writes, in the table's order.
-  RegisterPlugins(engine);
+  RegisterAllPlugins(engine);
   // Published before the channels exist, so that no answer finds no window.
   MainThreadQueue::SetTargetWindow(WindowHandle());
   InstallChannel(engine, kVpnChannelName, VpnChannel);

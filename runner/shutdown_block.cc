@@ -5,7 +5,8 @@
 namespace brenvo {
 namespace {
 
-// "正在关闭隧道，请稍候…", escaped so that any source encoding reads it right.
+// "Closing tunnel, please wait..." in Chinese. Escaped: the source stays
+// ASCII, which every compiler reads alike on any code page.
 constexpr wchar_t kChineseText[] =
     L"\u6b63\u5728\u5173\u95ed\u96a7\u9053\uff0c\u8bf7\u7a0d\u5019\u2026";
 constexpr wchar_t kEnglishText[] = L"Closing tunnel, please wait\u2026";

@@ -1,6 +1,8 @@
 # Plays the Flutter tool's step before CMake runs: writes the app's
-# flutter/ephemeral/generated_config.cmake as the tool writes it and links
-# each plugin package into flutter/ephemeral/.plugin_symlinks/.
+# flutter/ephemeral/generated_config.cmake as the tool writes it, links each
+# plugin package into flutter/ephemeral/.plugin_symlinks/, and writes the
+# plugin files of flutter/ (generated_plugin_registrant.cc/.h,
+# generated_plugins.cmake) for the packages with a Windows plugin class.
 #
 # Run with -DFLUTTER_ROOT=<Flutter root> -DPROJECT_DIR=<the app's folder>
 # -DWINDOWS_DIR=<its windows/ folder> -DPLUGINS_DIR=<a folder of plugin
@@ -58,3 +60,99 @@ foreach(_package IN LISTS _packages)
     file(CREATE_LINK "${PLUGINS_DIR}/${_package}" "${_link}" SYMBOLIC)
   endif()
 endforeach()
+
+# A file the tool writes into flutter/, replaced only when its text changes,
+# so that an unchanged plugin list rebuilds nothing.
+function(write_if_changed path content)
+  if(EXISTS "${path}")
+    file(READ "${path}" _old)
+    if(_old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE "${path}" "${content}")
+endfunction()
+
+# The packages' Windows plugin classes (pubspec.yaml; the stand-in packages
+# declare the Windows platform only), sorted by package name. The header a
+# class is declared in is the class name in snake case.
+set(_plugins "")
+set(_includes "")
+set(_registrations "")
+list(SORT _packages)
+foreach(_package IN LISTS _packages)
+  set(_pubspec "${PLUGINS_DIR}/${_package}/pubspec.yaml")
+  if(NOT EXISTS "${_pubspec}")
+    continue()
+  endif()
+  file(STRINGS "${_pubspec}" _class REGEX "^ +pluginClass: ")
+  if(NOT _class)
+    continue()
+  endif()
+  string(REGEX REPLACE "^ +pluginClass: *([A-Za-z0-9_]+).*" "\\1" _class
+         "${_class}")
+  string(REGEX REPLACE "([A-Za-z0-9])([A-Z])" "\\1_\\2" _header "${_class}")
+  string(REGEX REPLACE "([A-Za-z0-9])([A-Z])" "\\1_\\2" _header "${_header}")
+  string(TOLOWER "${_header}" _header)
+  string(APPEND _plugins "  ${_package}\n")
+  string(APPEND _includes "#include <${_package}/${_header}.h>\n")
+  string(APPEND _registrations "  ${_class}RegisterWithRegistrar(\n"
+         "      registry->GetRegistrarForPlugin(\"${_class}\"));\n")
+endforeach()
+
+set(_flutter "${WINDOWS_DIR}/flutter")
+write_if_changed("${_flutter}/generated_plugin_registrant.h" "\
+//
+//  Generated file. Do not edit.
+//
+
+// clang-format off
+
+#ifndef GENERATED_PLUGIN_REGISTRANT_
+#define GENERATED_PLUGIN_REGISTRANT_
+
+#include <flutter/plugin_registry.h>
+
+// Registers Flutter plugins.
+void RegisterPlugins(flutter::PluginRegistry* registry);
+
+#endif  // GENERATED_PLUGIN_REGISTRANT_
+")
+write_if_changed("${_flutter}/generated_plugin_registrant.cc" "\
+//
+//  Generated file. Do not edit.
+//
+
+// clang-format off
+
+#include \"generated_plugin_registrant.h\"
+
+${_includes}
+void RegisterPlugins(flutter::PluginRegistry* registry) {
+${_registrations}}
+")
+write_if_changed("${_flutter}/generated_plugins.cmake" "\
+#
+# Generated file, do not edit.
+#
+
+list(APPEND FLUTTER_PLUGIN_LIST
+${_plugins})
+
+list(APPEND FLUTTER_FFI_PLUGIN_LIST
+)
+
+set(PLUGIN_BUNDLED_LIBRARIES)
+
+foreach(plugin \${FLUTTER_PLUGIN_LIST})
+  add_subdirectory(flutter/ephemeral/.plugin_symlinks/\${plugin}/windows plugins/\${plugin})
+  target_link_libraries(\${BINARY_NAME} PRIVATE \${plugin}_plugin)
+  list(APPEND PLUGIN_BUNDLED_LIBRARIES $<TARGET_FILE:\${plugin}_plugin>)
+  list(APPEND PLUGIN_BUNDLED_LIBRARIES \${\${plugin}_bundled_libraries})
+endforeach(plugin)
+
+foreach(ffi_plugin \${FLUTTER_FFI_PLUGIN_LIST})
+  add_subdirectory(flutter/ephemeral/.plugin_symlinks/\${ffi_plugin}/windows plugins/\${ffi_plugin})
+  list(APPEND PLUGIN_BUNDLED_LIBRARIES \${\${ffi_plugin}_bundled_libraries})
+endforeach(ffi_plugin)
+")

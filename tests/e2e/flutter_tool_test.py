@@ -5,10 +5,11 @@ runs a session of the installed Brenvo.exe under Wine.
 The repository is copied as the windows/ folder of an app. A Flutter root is
 prepared from the stand-in SDK that the development build made (its tool
 backend and engine artifacts, as an installed SDK has them). Then, as the
-tool does: its files are written (generated_config.cmake, plugin links), the
-backend lays out flutter/ephemeral/, the folder is configured with
--DFLUTTER_TARGET_PLATFORM=windows-x64 and its install target is built. The
-bundle's layout is checked and the installed Brenvo.exe answers a session."""
+tool does: its files are written (generated_config.cmake, plugin links, the
+plugin registrant), the backend lays out flutter/ephemeral/, the folder is
+configured with -DFLUTTER_TARGET_PLATFORM=windows-x64 and its install target
+is built. The bundle's layout is checked and the installed Brenvo.exe answers
+a session, with every plugin registrar looked up in order."""
 
 import argparse
 import os
@@ -35,6 +36,14 @@ BUNDLE_FILES = [
     os.path.join("data", "icudtl.dat"), os.path.join("data", "app.so"),
     os.path.join("data", "flutter_assets", "AssetManifest.json"),
 ]
+
+# The registrars Brenvo.exe looks up, in order.
+REGISTRAR_LOOKUPS = [
+    "AppLinksPluginCApi", "ConnectivityPlusWindowsPlugin", "FileSelectorWindows",
+    "FirebaseCorePluginCApi", "FlutterSecureStorageWindowsPlugin",
+    "PermissionHandlerWindowsPlugin", "ScreenRetrieverPlugin",
+    "SentryFlutterPlugin", "TrayManagerPlugin", "UrlLauncherWindows",
+    "WindowManagerPlugin", "WindowsNotificationPluginCApi"]
 
 
 def run(*command, env=None):
@@ -132,6 +141,11 @@ def main():
             assert host.answer("access").get("success", "no") is None
             assert host.answer("device").get("success") == "demo-device-0001"
             assert host.wait_exit() == 0
+            # With the registrant as the tool wrote it, the host still looks
+            # the error-reporting plugin's registrar up in its place.
+            lookups = [e["name"] for e in host.flutter_events()
+                       if e["event"] == "registrar"]
+            assert lookups == REGISTRAR_LOOKUPS, lookups
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
