@@ -73,24 +73,23 @@ function(write_if_changed path content)
   file(WRITE "${path}" "${content}")
 endfunction()
 
-# The packages' Windows plugin classes (pubspec.yaml; the stand-in packages
-# declare the Windows platform only), sorted by package name. The header a
-# class is declared in is the class name in snake case.
+# The packages' Windows plugin classes, sorted by package name. Each stand-in
+# package names its class in plugin_class.txt (the genuine tool reads it from
+# the package's manifest). The header a class is declared in is the class name
+# in snake case.
 set(_plugins "")
 set(_includes "")
 set(_registrations "")
 list(SORT _packages)
 foreach(_package IN LISTS _packages)
-  set(_pubspec "${PLUGINS_DIR}/${_package}/pubspec.yaml")
-  if(NOT EXISTS "${_pubspec}")
+  set(_class_file "${PLUGINS_DIR}/${_package}/plugin_class.txt")
+  if(NOT EXISTS "${_class_file}")
     continue()
   endif()
-  file(STRINGS "${_pubspec}" _class REGEX "^ +pluginClass: ")
+  file(STRINGS "${_class_file}" _class REGEX "^[A-Za-z0-9_]+$" LIMIT_COUNT 1)
   if(NOT _class)
     continue()
   endif()
-  string(REGEX REPLACE "^ +pluginClass: *([A-Za-z0-9_]+).*" "\\1" _class
-         "${_class}")
   string(REGEX REPLACE "([A-Za-z0-9])([A-Z])" "\\1_\\2" _header "${_class}")
   string(REGEX REPLACE "([A-Za-z0-9])([A-Z])" "\\1_\\2" _header "${_header}")
   string(TOLOWER "${_header}" _header)
