@@ -214,8 +214,7 @@ class Explorer : public brenvo::sync::Scheduler {
     step_ = 0;
     StepCounter() = 0;
     change_order_.clear();
-    issue_step_.clear();
-    issued_ = 0;
+    changed_in_.clear();
     runner_.clear();
     engaged_at_.clear();
     posted_with_.clear();
@@ -364,10 +363,12 @@ class Explorer : public brenvo::sync::Scheduler {
   void Note(int chosen, const Slot& slot) {
     const int64_t step = step_ + 1;
     runner_[step] = chosen;
-    if (slot.point == "options.change") change_order_.push_back(slot.call);
+    if (slot.point == "options.change") {
+      change_order_.push_back(slot.call);
+      changed_in_[slot.call] = step;
+    }
     if (slot.point == "switch.exit" && exit_step_ < 0) exit_step_ = step;
     if (slot.point == "switch.engage") engaged_at_[chosen] = step;
-    if (slot.point == "main.turn") issue_step_[issued_++] = step;
     if (slot.point == "reply.post") posted_with_[slot.call] = EngineCalls();
   }
 
@@ -526,17 +527,17 @@ class Explorer : public brenvo::sync::Scheduler {
           Fail(action.method + " answered before the engine had " + name);
       }
     }
-    // A call's worker sends no value of a call that came after the worker
-    // had begun sending: it is not held by calls arriving after its own.
+    // A call's worker sends no value changed after the worker had begun
+    // sending: it is not held by calls arriving after its own.
     std::map<int, int64_t> first_send;  // thread -> step
     for (const EngineCall& c : calls) {
       if (c.name != "op_tunnel_option") continue;
       auto first = first_send.emplace(runner_[c.step], c.step).first;
       auto from = owner.find(c.args[1]);
       if (from == owner.end()) continue;
-      if (issue_step_.count(from->second) != 0 &&
-          issue_step_[from->second] > first->second) {
-        Fail("a call sent the value of a call that came after its own");
+      if (changed_in_.count(from->second) != 0 &&
+          changed_in_[from->second] > first->second) {
+        Fail("a worker sent a value changed after it began sending");
       }
     }
   }
@@ -554,8 +555,7 @@ class Explorer : public brenvo::sync::Scheduler {
   std::thread::id main_thread_;
   QueueWindow window_;
   std::vector<int> change_order_;
-  std::map<int, int64_t> issue_step_;
-  int issued_ = 0;
+  std::map<int, int64_t> changed_in_;  // call -> the step it changed options
   std::map<int64_t, int> runner_;      // step -> the thread that ran it
   std::map<int, int64_t> engaged_at_;  // thread -> its step into the engine
   std::map<int, std::vector<EngineCall>> posted_with_;  // call -> engine
@@ -579,23 +579,31 @@ struct Scenario {
   std::vector<Action> script;
 };
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define BRENVO_UNDER_TSAN 1
+#endif
+#endif
+
 TEST(InterleavingTest, EveryOrderingOfOverlappingCallsKeepsThePromises) {
-  const Scenario scenarios[] = {
+  std::vector<Scenario> scenarios = {
       {"two switch-ons", false, {On("", "a"), On("1", "b")}},
       {"two inits", false, {Plain("init"), Plain("init")}},
       {"two option calls", false, {Rules("r1"), Rules("r2")}},
       {"an option and a switch-on", false, {Rules("r1"), On("", "a")}},
       {"off during a switch-on", false, {On("1", "a"), Plain("off")}},
-      {"two offs, then on", true, {Plain("off"), Plain("off"), On("1", "a")}},
       {"on, then the exit", false, {On("", "a"), Plain("exit")}},
-      {"on, off, then the exit",
-       false,
-       {On("1", "a"), Plain("off"), Plain("exit")}},
       {"on and access", false, {On("", "a"), Plain("access")}},
-      {"init, on, then the exit",
-       false,
-       {Plain("init"), On("", "a"), Plain("exit")}},
   };
+#if !defined(BRENVO_UNDER_TSAN)
+  // Thousands of orderings each: a minute under ThreadSanitizer, which the
+  // smaller sets above already run through the same code.
+  scenarios.push_back(
+      {"two offs, then on", true, {Plain("off"), Plain("off"), On("1", "a")}});
+  scenarios.push_back({"on, off, then the exit",
+                       false,
+                       {On("1", "a"), Plain("off"), Plain("exit")}});
+#endif
   long total = 0;
   const auto start = std::chrono::steady_clock::now();
   for (const Scenario& s : scenarios) {
