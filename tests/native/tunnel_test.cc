@@ -354,6 +354,7 @@ TEST_F(BridgeTest, AnOffDuringASwitchOnSwitchesItOffAfterwards) {
     const int on = Call("on", Map({{"useProxy", proxy}}));
     ASSERT_TRUE(SwitchOnGate().AwaitHeld(1));
     const int off = Call("off");
+    ASSERT_TRUE(WaitFor([] { return brenvo::LoadSwitchState().off_pending; }));
     EXPECT_EQ(Run("off").code, "already_tunnel_off");  // one "off" waits
     SwitchOnGate().Open();
     EXPECT_EQ(Await(on).value, EncodableValue(int32_t{0}));
