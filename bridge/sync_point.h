@@ -53,9 +53,7 @@ void ThreadNotStarted(int id);
 
 #else
 
-#define BRENVO_SYNC_POINT(name) \
-  do {                          \
-  } while (false)
+#define BRENVO_SYNC_POINT(name) ((void)0)
 
 #endif
 
