@@ -139,6 +139,8 @@ class Explorer : public brenvo::sync::Scheduler {
       if (!passed || !Backtrack()) break;
     }
     brenvo::sync::Install(nullptr);
+    brenvo::MainThreadQueue::SetTargetWindow(nullptr);
+    brenvo::SetInitSettleTimeForTesting(std::chrono::seconds(5));
     return runs;
   }
 
