@@ -2,7 +2,8 @@
 // Windows): the reply hop, from ReplySuccess on a worker to the MethodResult
 // call on the main thread, against a bare PostMessageW from the same worker
 // to the same window; and the main thread's time in the handler for a
-// worker row against starting and detaching a bare thread, with "get_status"
+// worker row against a bare start of the thread the product starts (the C
+// runtime's _beginthreadex, its handle closed at once), with "get_status"
 // as an absolute median beside the two clock reads each of its samples holds.
 // Google Benchmark is not built for MinGW, so the program times itself and
 // prints medians.
@@ -10,6 +11,7 @@
 //   handoff_win.exe [samples]     (default 1000 per figure)
 //
 // It loads the demo engine through "access" from its own folder.
+#include <process.h>
 #include <windows.h>
 
 #include <atomic>
@@ -21,7 +23,6 @@
 #include <thread>
 
 #include "bench/answer_slot.h"
-#include "bench/bare_thread.h"
 #include "bench/helper_thread.h"
 #include "bench/samples.h"
 #include "bridge/engine_reply.h"
@@ -158,7 +159,25 @@ double TimeHandler(const std::string& method, bool worker) {
   return took;
 }
 
-double TimeBareThread() { return brenvo_bench::TimeBareThreadStart(); }
+unsigned __stdcall MarkDone(void* done) {
+  static_cast<std::atomic<bool>*>(done)->store(true);
+  return 0;
+}
+
+// The floor of a worker row: the thread start the product makes, with an
+// empty body. Waits until the thread has run, so that the next sample
+// starts from the same state.
+double TimeBareThread() {
+  std::atomic<bool> done{false};
+  const Clock::time_point start = Clock::now();
+  const uintptr_t thread =
+      _beginthreadex(nullptr, 0, &MarkDone, &done, 0, nullptr);
+  if (thread != 0) CloseHandle(reinterpret_cast<HANDLE>(thread));
+  const double took = NanosecondsBetween(start, Clock::now());
+  Require(thread != 0, "a bare thread did not start");
+  while (!done.load()) Sleep(0);
+  return took;
+}
 
 // What an inline sample holds besides the handler: the two clock reads.
 double TimeEmptyInterval() {
@@ -218,7 +237,7 @@ int main(int argc, char** argv) {
               samples * 10);
   Print("reply hop", hop, "floor (bare PostMessageW)");
   Print("worker row get_device_id", worker_row,
-        "floor (std::thread start+detach)");
+        "floor (_beginthreadex+CloseHandle)");
   std::printf("%-28s median %10.0f ns\n", "inline row get_status",
               get_status.Median());
   std::printf("%-28s median %10.0f ns\n", "empty interval (two clock reads)",

@@ -7,6 +7,7 @@
 #include "autostart/auto_start.h"
 #include "bridge/arguments.h"
 #include "bridge/engine_library.h"
+#include "bridge/sync_point.h"
 #include "bridge/tunnel_state.h"
 #include "bridge/worker.h"
 
@@ -20,16 +21,25 @@ using InitStrings = std::array<std::string, 6>;
 void InitWork(const EngineReply& reply, const InitStrings& s) {
   EngineLibrary& engine = Engine();
   if (const TunnelInitFn init = Entry(engine.tunnel_init)) {
+    BRENVO_SYNC_POINT("switch.call_init");
     init(s[0].c_str(), s[1].c_str(), s[2].c_str(), s[3].c_str(), s[4].c_str(),
          s[5].c_str());
   }
+  BRENVO_SYNC_POINT("switch.call_loop");
   Entry(engine.tunnel_and_proxy_loop)();
+  BRENVO_SYNC_POINT("switch.loop_returned");
+  // The claim is this worker's: one store ends it.
   TunnelStateRecord& state = TunnelState();
-  state.engine_initialised = true;
-  state.init_in_flight = false;
+  state.init = kInitDone;
   state.init_settle_deadline =
       MonotonicNanoseconds() + init_settle_nanoseconds.load();
   ReplySuccess(reply);
+}
+
+void ReplyAlreadyInit(const EngineReply& reply) {
+  reply->Error("already_init",
+               "Initialization has already been completed. Please ensure "
+               "that the operation is not repeated.");
 }
 
 }  // namespace
@@ -39,17 +49,20 @@ void InitMethod(const flutter::EncodableMap& arguments,
   // The refresh runs whatever the outcome below, and reports nothing.
   StartDetached([arguments] { InitAutoStartRefreshWork(arguments); });
 
-  TunnelStateRecord& state = TunnelState();
-  // An "init" still on its worker counts as done: the engine is handed its
-  // details and its loop once.
-  if (state.engine_initialised.load() || state.init_in_flight.load()) {
-    reply->Error("already_init",
-                 "Initialization has already been completed. Please ensure "
-                 "that the operation is not repeated.");
+  // One claim, taken in one step: an "init" still on its worker counts as
+  // done, so the engine is handed its details and its loop once.
+  std::atomic<int32_t>& claim = TunnelState().init;
+  int32_t seen = claim.load();
+  if (seen != kInitNone) {
+    ReplyAlreadyInit(reply);
     return;
   }
   if (Entry(Engine().tunnel_and_proxy_loop) == nullptr) {
     reply->Error("symbol_not_found", "Failed to lookup init symbols");
+    return;
+  }
+  if (!claim.compare_exchange_strong(seen, kInitRunning)) {
+    ReplyAlreadyInit(reply);
     return;
   }
   InitStrings strings = {GetStringArgument(arguments, "app"),
@@ -58,11 +71,10 @@ void InitMethod(const flutter::EncodableMap& arguments,
                          GetStringArgument(arguments, "device_model"),
                          GetStringArgument(arguments, "device_os_version"),
                          GetStringArgument(arguments, "data_path")};
-  state.init_in_flight = true;
-  if (!StartCallWorker(reply, [reply, strings = std::move(strings)] {
-        InitWork(reply, strings);
+  if (!StartCallWorker(reply, [reply, texts = std::move(strings)] {
+        InitWork(reply, texts);
       })) {
-    state.init_in_flight = false;
+    claim = kInitNone;  // still this call's claim: nothing ran
   }
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bridge/main_thread_queue.h"
+#include "bridge/sync_point.h"
 
 namespace brenvo {
 
@@ -12,20 +13,23 @@ EngineReply MakeEngineReply(
 }
 
 void ReplySuccess(const EngineReply& reply) {
+  BRENVO_SYNC_POINT("reply.post");
   MainThreadQueue::Post([reply] { reply->Success(); });
 }
 
 void ReplySuccess(const EngineReply& reply, flutter::EncodableValue value) {
+  BRENVO_SYNC_POINT("reply.post");
   MainThreadQueue::Post(
-      [reply, value = std::move(value)] { reply->Success(value); });
+      [reply, answer = std::move(value)] { reply->Success(answer); });
 }
 
 void ReplyError(const EngineReply& reply, std::string code,
                 std::string message) {
-  MainThreadQueue::Post(
-      [reply, code = std::move(code), message = std::move(message)] {
-        reply->Error(code, message);
-      });
+  BRENVO_SYNC_POINT("reply.post");
+  MainThreadQueue::Post([reply, error_code = std::move(code),
+                         error_message = std::move(message)] {
+    reply->Error(error_code, error_message);
+  });
 }
 
 }  // namespace brenvo

@@ -6,6 +6,8 @@
 #include <map>
 #include <mutex>
 
+#include "bridge/sync_point.h"
+
 namespace brenvo {
 namespace {
 
@@ -33,30 +35,31 @@ OptionState& State() {
   return state;
 }
 
-// Called with the lock held; returns with it held. Sends until the engine
-// has every entry, the lock released around each round of engine calls.
-void SendUntilCurrent(OptionState& state, std::unique_lock<std::mutex>& lock,
-                      OptionSender send) {
+// Called with the lock held by the one sender; returns with it held. Sends
+// one round, every change made so far, the lock released around the engine
+// calls. A sender sends one round only: the changes made meanwhile are their
+// own callers' to send, so that no call waits on the arrival of later ones.
+void SendOneRound(OptionState& state, std::unique_lock<std::mutex>& lock,
+                  OptionSender send) {
   state.sending = true;
-  while (state.sent_through < state.changes) {
-    const uint64_t through = state.changes;
-    std::vector<OptionChange> round;
-    for (const std::string& name : state.unsent) {
-      const OptionEntry& entry = state.entries[name];
-      // Back to what the engine has already: nothing to send.
-      if (entry.wanted != entry.sent) round.emplace_back(name, entry.wanted);
-    }
-    state.unsent.clear();
-    lock.unlock();
-    for (const OptionChange& option : round) send(option);
-    lock.lock();
-    for (const OptionChange& option : round) {
-      state.entries[option.first].sent = option.second;
-    }
-    state.sent_through = through;
-    state.sent_more.notify_all();
+  const uint64_t through = state.changes;
+  std::vector<OptionChange> round;
+  for (const std::string& name : state.unsent) {
+    const OptionEntry& entry = state.entries[name];
+    // Back to what the engine has already: nothing to send.
+    if (entry.wanted != entry.sent) round.emplace_back(name, entry.wanted);
   }
+  state.unsent.clear();
+  lock.unlock();
+  for (const OptionChange& option : round) send(option);
+  BRENVO_SYNC_POINT("options.round_sent");
+  lock.lock();
+  for (const OptionChange& option : round) {
+    state.entries[option.first].sent = option.second;
+  }
+  state.sent_through = through;
   state.sending = false;
+  state.sent_more.notify_all();
 }
 
 }  // namespace
@@ -64,6 +67,7 @@ void SendUntilCurrent(OptionState& state, std::unique_lock<std::mutex>& lock,
 void OptionCache::SendChanges(const std::vector<OptionChange>& wanted,
                               OptionSender send) {
   OptionState& state = State();
+  BRENVO_SYNC_POINT("options.change");
   std::unique_lock<std::mutex> lock(state.mutex);
   for (const OptionChange& option : wanted) {
     std::string& entry = state.entries[option.first].wanted;
@@ -75,11 +79,17 @@ void OptionCache::SendChanges(const std::vector<OptionChange>& wanted,
       state.unsent.push_back(option.first);
     }
   }
+  // Done once the engine has every change up to this call's (later ones
+  // may come with them); while another call sends, wait for its round, and
+  // send what is still missing when it ends.
   const uint64_t mine = state.changes;
-  if (state.sending) {
-    state.sent_more.wait(lock, [&] { return state.sent_through >= mine; });
-  } else {
-    SendUntilCurrent(state, lock, send);
+  while (state.sent_through < mine) {
+    if (!state.sending) {
+      SendOneRound(state, lock, send);
+    } else {
+      sync::Await("options.await_sender", lock, state.sent_more,
+                  [&] { return state.sent_through >= mine || !state.sending; });
+    }
   }
 }
 
@@ -100,6 +110,7 @@ void OptionCache::ResetForTesting() {
   std::lock_guard<std::mutex> lock(state.mutex);
   state.entries.clear();
   state.unsent.clear();
+  state.sending = false;
   state.changes = 0;
   state.sent_through = 0;
   state.cidr_rules_text.clear();

@@ -19,10 +19,12 @@ using OptionSender = void (*)(const OptionChange& option);
 // and it is never held while the engine is called.
 //
 // Only one thread sends at a time: the last value the engine receives for
-// an option is then always the entry. A call that finds a send in flight
-// leaves its changes to that sender, which goes on until the engine has
-// every entry; the call returns once its changes (or later values) are in
-// the engine, so that its answer still means "the engine has it".
+// an option is then always the entry. A sender sends every change made up
+// to its start in one round and returns; a call that finds a send in flight
+// waits for that round, and sends what is still missing itself. A call
+// returns once its changes (or later values) are in the engine, so that its
+// answer still means "the engine has it", and never waits for changes that
+// came after its own.
 class OptionCache {
  public:
   // For each (name, value) in order: when the value differs from the entry,

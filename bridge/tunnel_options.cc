@@ -4,6 +4,7 @@
 
 #include "bridge/arguments.h"
 #include "bridge/engine_library.h"
+#include "bridge/sync_point.h"
 
 namespace brenvo {
 
@@ -32,6 +33,7 @@ const std::vector<OptionKey>* OptionKeysOf(const std::string& method) {
 }
 
 void SendOption(const OptionChange& option) {
+  BRENVO_SYNC_POINT("options.call_option");
   Entry(Engine().tunnel_option)(option.first.c_str(), option.second.c_str());
 }
 

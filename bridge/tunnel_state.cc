@@ -1,45 +1,103 @@
 #include "bridge/tunnel_state.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+#include "bridge/sync_point.h"
 
 namespace brenvo {
 namespace {
 
-// Guards only the clearing of `switching_on`, so that a waiter cannot miss
-// it; the flag itself is read without it.
-struct SwitchOnWait {
+// Guards nothing but the wake-up: a store made under it cannot slip between
+// a waiter's test and its sleep. The state itself is read without it.
+struct SettledSignal {
   std::mutex mutex;
-  std::condition_variable ended;
+  std::condition_variable changed;
 };
 
-SwitchOnWait& Wait() {
-  static SwitchOnWait wait;
-  return wait;
+SettledSignal& Signal() {
+  static SettledSignal signal;
+  return signal;
 }
 
+constexpr uint64_t kPhaseMask = 0x7;
+constexpr uint64_t kProxyBit = 0x8;
+constexpr uint64_t kOffPendingBit = 0x10;
+constexpr int kGenerationShift = 32;
+
 }  // namespace
+
+SwitchState SwitchState::Decode(uint64_t word) {
+  SwitchState state;
+  state.phase = static_cast<Phase>(word & kPhaseMask);
+  state.proxy = (word & kProxyBit) != 0;
+  state.off_pending = (word & kOffPendingBit) != 0;
+  state.generation = static_cast<uint32_t>(word >> kGenerationShift);
+  return state;
+}
+
+uint64_t SwitchState::Encode() const {
+  return static_cast<uint64_t>(phase) | (proxy ? kProxyBit : 0) |
+         (off_pending ? kOffPendingBit : 0) |
+         (static_cast<uint64_t>(generation) << kGenerationShift);
+}
+
+bool SwitchState::Settled(uint32_t of_generation) const {
+  if (generation != of_generation) return true;
+  return phase == kOff || phase == kOn;
+}
 
 TunnelStateRecord& TunnelState() {
   static TunnelStateRecord state;
   return state;
 }
 
-void SwitchOnEnded() {
-  SwitchOnWait& wait = Wait();
-  {
-    std::lock_guard<std::mutex> lock(wait.mutex);
-    TunnelState().switching_on = false;
-  }
-  wait.ended.notify_all();
+SwitchState LoadSwitchState() {
+  return SwitchState::Decode(TunnelState().switch_state.load());
 }
 
-void AwaitSwitchOnEnd() {
-  SwitchOnWait& wait = Wait();
-  std::unique_lock<std::mutex> lock(wait.mutex);
-  wait.ended.wait(lock, [] { return !TunnelState().switching_on.load(); });
+bool ChangeSwitchState(SwitchState& expected, const SwitchState& wanted) {
+  uint64_t word = expected.Encode();
+  SettledSignal& signal = Signal();
+  bool changed = false;
+  {
+    std::lock_guard<std::mutex> lock(signal.mutex);
+    changed = TunnelState().switch_state.compare_exchange_strong(
+        word, wanted.Encode());
+  }
+  if (changed) {
+    signal.changed.notify_all();
+  } else {
+    expected = SwitchState::Decode(word);
+  }
+  return changed;
 }
+
+void StoreSwitchState(const SwitchState& state) {
+  SettledSignal& signal = Signal();
+  {
+    std::lock_guard<std::mutex> lock(signal.mutex);
+    TunnelState().switch_state.store(state.Encode());
+  }
+  signal.changed.notify_all();
+}
+
+SwitchState AwaitSettled(const char* point, uint32_t generation,
+                         std::optional<std::chrono::nanoseconds> limit) {
+  SettledSignal& signal = Signal();
+  std::unique_lock<std::mutex> lock(signal.mutex);
+  const auto settled = [generation] {
+    return LoadSwitchState().Settled(generation);
+  };
+  if (limit) {
+    sync::AwaitFor(point, lock, signal.changed, *limit, settled);
+  } else {
+    sync::Await(point, lock, signal.changed, settled);
+  }
+  return LoadSwitchState();
+}
+
+bool EngineInitialised() { return TunnelState().init.load() == kInitDone; }
 
 int64_t MonotonicNanoseconds() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -49,12 +107,9 @@ int64_t MonotonicNanoseconds() {
 
 void ResetTunnelStateForTesting() {
   TunnelStateRecord& s = TunnelState();
-  s.tunnel_state = kTunnelOff;
-  s.proxy_mode = false;
+  StoreSwitchState(SwitchState());
   s.init_settle_deadline = 0;
-  s.engine_initialised = false;
-  s.init_in_flight = false;
-  SwitchOnEnded();
+  s.init = kInitNone;
 }
 
 }  // namespace brenvo

@@ -2,37 +2,65 @@
 #define BRIDGE_TUNNEL_STATE_H_
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace brenvo {
 
-// Process-wide switch state, written only by the switching operations:
-// -1 off, 0 tunnel on, 1 proxy mode on.
-inline constexpr int32_t kTunnelOff = -1;
-inline constexpr int32_t kTunnelOn = 0;
-inline constexpr int32_t kProxyOn = 1;
+// The switch state in one word, so that every decision reads it once and
+// changes it in the same step (compare-exchange). A call that wins a
+// transition owns the state until its worker moves it on with one store;
+// nobody else writes a state it did not win.
+struct SwitchState {
+  enum Phase : uint8_t {
+    kOff,
+    kSwitchingOn,  // claimed by an "on"; its worker has not reached the engine
+    kEngaged,      // that worker is inside op_tunnel_on / op_proxy_on
+    kOn,
+    kSwitchingOff,  // an off entry point is being called
+  };
+  Phase phase = kOff;
+  bool proxy = false;        // the mode of the latest switch-on
+  bool off_pending = false;  // an "off" or the exit met the switch-on
+  // Each switch-on claims the next generation, so that a worker whose claim
+  // was cancelled cannot mistake a later claim for its own.
+  uint32_t generation = 0;
+
+  static SwitchState Decode(uint64_t word);
+  uint64_t Encode() const;
+  // What "get_status" reports: a mode is on (and not yet switched off).
+  bool SaysOn() const { return phase == kOn || phase == kSwitchingOff; }
+  // No switching of `of_generation` is under way any more: it ended on or
+  // off, or a later switch-on has been claimed since.
+  bool Settled(uint32_t of_generation) const;
+};
+
+// The "init" claim: refused once anything but kInitNone.
+enum InitClaim : int32_t { kInitNone, kInitRunning, kInitDone };
 
 struct TunnelStateRecord {
-  std::atomic<int32_t> tunnel_state{kTunnelOff};
-  // The mode of the latest switch-on that reached the engine.
-  std::atomic<bool> proxy_mode{false};
+  std::atomic<uint64_t> switch_state{0};
+  std::atomic<int32_t> init{kInitNone};
   // Monotonic nanoseconds before which the next "on" waits; 0 for none.
   std::atomic<int64_t> init_settle_deadline{0};
-  // Set once, when the first "init" completes.
-  std::atomic<bool> engine_initialised{false};
-  // An "init" whose worker is running: it counts as done for the next one.
-  std::atomic<bool> init_in_flight{false};
-  // An "on" whose worker is running: it counts as on for the next one, and
-  // the shutdown waits for it (see SwitchOnEnded).
-  std::atomic<bool> switching_on{false};
 };
 
 TunnelStateRecord& TunnelState();
 
-// Any thread: clears `switching_on` and wakes AwaitSwitchOnEnd.
-void SwitchOnEnded();
-// Any thread: returns once no "on" worker is running.
-void AwaitSwitchOnEnd();
+SwitchState LoadSwitchState();
+// Compare-exchange of the whole word; `expected` is updated on failure.
+bool ChangeSwitchState(SwitchState& expected, const SwitchState& wanted);
+// For the owner of the current state only: one store, and waiters wake.
+void StoreSwitchState(const SwitchState& state);
+
+// Waits until the state is Settled for `generation`, at most `limit` when
+// one is given; returns the state read last. Never on a worker that must
+// move the state on itself.
+SwitchState AwaitSettled(const char* point, uint32_t generation,
+                         std::optional<std::chrono::nanoseconds> limit);
+
+bool EngineInitialised();
 
 // The monotonic clock in nanoseconds, as InitSettleDeadline counts.
 int64_t MonotonicNanoseconds();

@@ -8,6 +8,7 @@
 #include "bridge/arguments.h"
 #include "bridge/engine_library.h"
 #include "bridge/option_cache.h"
+#include "bridge/sync_point.h"
 #include "bridge/tunnel_options.h"
 #include "bridge/tunnel_state.h"
 #include "bridge/worker.h"
@@ -17,9 +18,9 @@ namespace {
 
 const char kSymbolNotFound[] = "symbol_not_found";
 const char kOnSymbolsMessage[] = "Failed to lookup tunnel on symbols";
+const char kOffSymbolsMessage[] = "Failed to lookup tunnel off symbols";
 
 struct OnRequest {
-  std::string use_proxy;
   std::string tls_mode;
   std::string dns_mode;
 };
@@ -40,6 +41,7 @@ std::vector<std::string> CidrPieces(const std::string& text) {
 // Only the first "on" after an "init" waits, and only for what is left of
 // the settling time.
 void WaitOutInitSettling() {
+  BRENVO_SYNC_POINT("switch.take_settling");
   const int64_t deadline = TunnelState().init_settle_deadline.exchange(0);
   const int64_t now = MonotonicNanoseconds();
   if (deadline > 0 && now < deadline) {
@@ -47,29 +49,73 @@ void WaitOutInitSettling() {
   }
 }
 
-// Switches the chosen mode on; nothing when the proxy entry is missing.
-// `ProxyMode` changes only once the entry is known, because "off" picks its
-// entry from it.
-std::optional<int32_t> SwitchOn(bool proxy, IntFn tunnel_on) {
-  TunnelStateRecord& state = TunnelState();
-  if (proxy) {
-    const VoidFn proxy_on = Entry(Engine().proxy_on);
-    if (proxy_on == nullptr) return std::nullopt;
-    state.proxy_mode = true;
-    proxy_on();
-    state.tunnel_state = kProxyOn;
-    return 0;
-  }
-  state.proxy_mode = false;
-  const int32_t status = tunnel_on();
-  if (status == 0) state.tunnel_state = kTunnelOn;
-  return status;
+VoidFn OffEntry(bool proxy) {
+  return Entry(proxy ? Engine().proxy_off : Engine().tunnel_off);
 }
 
-void TunnelOnWork(const EngineReply& reply, const OnRequest& request) {
-  const IntFn tunnel_on = Entry(Engine().tunnel_on);
-  const bool proxy = !request.use_proxy.empty() || tunnel_on == nullptr;
+// The caller has won `claim` (kSwitchingOff): switches its mode off and
+// hands the state back as off.
+void SwitchOffClaimed(SwitchState claim, VoidFn off) {
+  BRENVO_SYNC_POINT("switch.call_off");
+  off();
+  BRENVO_SYNC_POINT("switch.off_returned");
+  claim.phase = SwitchState::kOff;
+  StoreSwitchState(claim);
+}
 
+// Claims the switch-off of a mode that is on; false when the state moved
+// meanwhile (`seen` then holds what it moved to).
+bool ClaimSwitchOff(SwitchState& seen, VoidFn off) {
+  SwitchState claim = seen;
+  claim.phase = SwitchState::kSwitchingOff;
+  if (!ChangeSwitchState(seen, claim)) return false;
+  SwitchOffClaimed(claim, off);
+  return true;
+}
+
+// Moves the claimed switch-on of `generation` from `from` to what `next`
+// makes of it; false when it is no longer that worker's (the exit cancelled
+// it).
+template <typename Next>
+bool MoveSwitchOn(uint32_t generation, SwitchState::Phase from, Next next) {
+  SwitchState seen = LoadSwitchState();
+  while (seen.generation == generation && seen.phase == from) {
+    const SwitchState wanted = next(seen);
+    if (ChangeSwitchState(seen, wanted)) return true;
+  }
+  return false;
+}
+
+SwitchState Phased(SwitchState state, SwitchState::Phase phase) {
+  state.phase = phase;
+  state.off_pending = false;
+  return state;
+}
+
+// After the engine's switch-on: on, or, when an "off" or the exit met it,
+// switched off again at once by this worker.
+void FinishSwitchOn(uint32_t generation, bool came_on, bool proxy) {
+  const VoidFn off = OffEntry(proxy);
+  std::optional<SwitchState> switch_off;
+  MoveSwitchOn(generation, SwitchState::kEngaged, [&](SwitchState seen) {
+    switch_off.reset();
+    if (!came_on) return Phased(seen, SwitchState::kOff);
+    if (!seen.off_pending || off == nullptr) {
+      return Phased(seen, SwitchState::kOn);
+    }
+    switch_off = Phased(seen, SwitchState::kSwitchingOff);
+    return *switch_off;
+  });
+  if (switch_off) SwitchOffClaimed(*switch_off, off);
+}
+
+void ReplyOnCancelled(const EngineReply& reply) {
+  ReplyError(reply, "tunnel_shut_down",
+             "The tunnel was shut down before it switched on");
+}
+
+void TunnelOnWork(const EngineReply& reply, const OnRequest& request,
+                  const SwitchState claim) {
   OptionCache::SendChanges(
       {{"TLSMode", request.tls_mode}, {"DNSMode", request.dns_mode}},
       SendOption);
@@ -78,15 +124,34 @@ void TunnelOnWork(const EngineReply& reply, const OnRequest& request) {
   }
   WaitOutInitSettling();
 
-  const std::optional<int32_t> status = SwitchOn(proxy, tunnel_on);
-  // The mark goes before the answer, so that the interface's next "on"
-  // cannot find it still set.
-  SwitchOnEnded();
-  if (status) {
-    ReplySuccess(reply, flutter::EncodableValue(*status));
-  } else {
+  BRENVO_SYNC_POINT("switch.engage");
+  const VoidFn proxy_on = Entry(Engine().proxy_on);
+  if (claim.proxy && proxy_on == nullptr) {
+    MoveSwitchOn(
+        claim.generation, SwitchState::kSwitchingOn,
+        [](SwitchState seen) { return Phased(seen, SwitchState::kOff); });
     ReplyError(reply, kSymbolNotFound, kOnSymbolsMessage);
+    return;
   }
+  // The exit may have cancelled the claim: then the engine is not asked.
+  if (!MoveSwitchOn(claim.generation, SwitchState::kSwitchingOn,
+                    [](SwitchState seen) {
+                      seen.phase = SwitchState::kEngaged;
+                      return seen;
+                    })) {
+    ReplyOnCancelled(reply);
+    return;
+  }
+  BRENVO_SYNC_POINT("switch.call_on");
+  int32_t status = 0;
+  if (claim.proxy) {
+    proxy_on();
+  } else {
+    status = Entry(Engine().tunnel_on)();
+  }
+  BRENVO_SYNC_POINT("switch.on_returned");
+  FinishSwitchOn(claim.generation, status == 0, claim.proxy);
+  ReplySuccess(reply, flutter::EncodableValue(status));
 }
 
 void ReplyOutcome(const EngineReply& reply, const EngineOutcome& outcome) {
@@ -97,52 +162,125 @@ void ReplyOutcome(const EngineReply& reply, const EngineOutcome& outcome) {
   }
 }
 
+EngineOutcome AlreadyOff() {
+  return {"already_tunnel_off", "Already tunnel off"};
+}
+
+// An "off" that meets a switch-on takes effect after it: the switch-on's
+// worker switches its mode off again, and this waits for it. Nothing when
+// the state moved before the mark went in.
+std::optional<EngineOutcome> OffAfterSwitchOn(SwitchState& seen) {
+  if (seen.off_pending) return AlreadyOff();  // an "off" already waits
+  SwitchState pending = seen;
+  pending.off_pending = true;
+  if (!ChangeSwitchState(seen, pending)) return std::nullopt;
+  const SwitchState settled =
+      AwaitSettled("switch.await_switch_on", pending.generation, std::nullopt);
+  if (settled.generation == pending.generation &&
+      settled.phase == SwitchState::kOn) {
+    return EngineOutcome{kSymbolNotFound, kOffSymbolsMessage};
+  }
+  return EngineOutcome{};
+}
+
 }  // namespace
 
 EngineOutcome TunnelOff() {
-  TunnelStateRecord& state = TunnelState();
-  const int32_t current = state.tunnel_state.load();
-  if (current < 0) return {"already_tunnel_off", "Already tunnel off"};
-  const bool proxy = current > 0 || state.proxy_mode.load();
-  const VoidFn off = Entry(proxy ? Engine().proxy_off : Engine().tunnel_off);
-  if (off == nullptr) {
-    return {kSymbolNotFound, "Failed to lookup tunnel off symbols"};
+  BRENVO_SYNC_POINT("switch.off");
+  SwitchState seen = LoadSwitchState();
+  for (;;) {
+    switch (seen.phase) {
+      case SwitchState::kOff:
+      case SwitchState::kSwitchingOff:  // an "off" in flight counts as done
+        return AlreadyOff();
+      case SwitchState::kSwitchingOn:
+      case SwitchState::kEngaged:
+        if (std::optional<EngineOutcome> outcome = OffAfterSwitchOn(seen)) {
+          return *outcome;
+        }
+        break;
+      case SwitchState::kOn: {
+        const VoidFn off = OffEntry(seen.proxy);
+        if (off == nullptr) return {kSymbolNotFound, kOffSymbolsMessage};
+        if (ClaimSwitchOff(seen, off)) return {};
+        break;
+      }
+    }
   }
-  off();
-  state.tunnel_state = kTunnelOff;
-  return {};
+}
+
+void SwitchOffForExit() {
+  BRENVO_SYNC_POINT("switch.exit");
+  SwitchState seen = LoadSwitchState();
+  for (;;) {
+    switch (seen.phase) {
+      case SwitchState::kOff:
+        return;
+      case SwitchState::kSwitchingOn:
+        // Not in the engine yet: it never gets there.
+        if (ChangeSwitchState(seen, Phased(seen, SwitchState::kOff))) return;
+        break;
+      case SwitchState::kEngaged:
+        // Inside the engine: its worker switches it off when it returns.
+        if (!seen.off_pending) {
+          SwitchState pending = seen;
+          pending.off_pending = true;
+          if (!ChangeSwitchState(seen, pending)) break;
+        }
+        AwaitSettled("switch.exit_await", seen.generation, kExitSwitchWait);
+        return;
+      case SwitchState::kSwitchingOff:
+        // An "off" in flight ends by itself; the off entry is called once.
+        AwaitSettled("switch.exit_await", seen.generation, kExitSwitchWait);
+        return;
+      case SwitchState::kOn: {
+        const VoidFn off = OffEntry(seen.proxy);
+        if (off == nullptr || ClaimSwitchOff(seen, off)) return;
+        break;
+      }
+    }
+  }
 }
 
 EngineOutcome TunnelExit() {
-  const VoidFn exit = Entry(Engine().tunnel_exit);
-  if (exit == nullptr) {
+  const VoidFn exit_engine = Entry(Engine().tunnel_exit);
+  if (exit_engine == nullptr) {
     return {kSymbolNotFound, "Failed to lookup TunnelExit symbol"};
   }
-  exit();
+  BRENVO_SYNC_POINT("switch.call_exit");
+  exit_engine();
   return {};
 }
 
 void TunnelOnMethod(const flutter::EncodableMap& arguments,
                     const EngineReply& reply) {
-  TunnelStateRecord& state = TunnelState();
-  // A switch-on still on its worker counts as on: two of them would both
-  // reach the engine, and one "off" would switch only one mode off.
-  if (state.tunnel_state.load() >= 0 || state.switching_on.load()) {
-    reply->Error("already_tunnel_on", "Already tunnel on");
-    return;
-  }
-  if (Entry(Engine().tunnel_option) == nullptr) {
-    reply->Error(kSymbolNotFound, kOnSymbolsMessage);
-    return;
-  }
-  OnRequest request{GetStringArgument(arguments, "useProxy"),
-                    GetStringArgument(arguments, "tlsMode"),
+  SwitchState seen = LoadSwitchState();
+  SwitchState claim;
+  do {
+    // A switch-on or -off in flight counts as on: two switch-ons would both
+    // reach the engine, and one "off" would switch only one mode off.
+    if (seen.phase != SwitchState::kOff) {
+      reply->Error("already_tunnel_on", "Already tunnel on");
+      return;
+    }
+    if (Entry(Engine().tunnel_option) == nullptr) {
+      reply->Error(kSymbolNotFound, kOnSymbolsMessage);
+      return;
+    }
+    claim.phase = SwitchState::kSwitchingOn;
+    claim.proxy = !GetStringArgument(arguments, "useProxy").empty() ||
+                  Entry(Engine().tunnel_on) == nullptr;
+    claim.generation = seen.generation + 1;
+  } while (!ChangeSwitchState(seen, claim));
+
+  OnRequest request{GetStringArgument(arguments, "tlsMode"),
                     GetStringArgument(arguments, "dnsMode")};
-  state.switching_on = true;
-  if (!StartCallWorker(reply, [reply, request = std::move(request)] {
-        TunnelOnWork(reply, request);
+  if (!StartCallWorker(reply, [reply, on = std::move(request), claim] {
+        TunnelOnWork(reply, on, claim);
       })) {
-    SwitchOnEnded();
+    MoveSwitchOn(
+        claim.generation, SwitchState::kSwitchingOn,
+        [](SwitchState now) { return Phased(now, SwitchState::kOff); });
   }
 }
 

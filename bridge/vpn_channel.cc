@@ -91,7 +91,7 @@ void DetectVm(EncodableMap& a, const EngineReply& r) {
 }
 
 void GetStatus(EncodableMap&, const EngineReply& r) {
-  r->Success(flutter::EncodableValue(TunnelState().tunnel_state.load() >= 0));
+  r->Success(flutter::EncodableValue(LoadSwitchState().SaysOn()));
 }
 
 void SetCidrRules(EncodableMap& a, const EngineReply& r) {
@@ -144,8 +144,8 @@ bool DispatchOptions(const std::string& method, EncodableMap& arguments,
                      const EngineReply& reply) {
   const std::vector<OptionKey>* keys = OptionKeysOf(method);
   if (keys == nullptr) return false;
-  StartCallWorker(reply, [reply, keys, arguments = std::move(arguments)] {
-    SetOptionsWork(*keys, arguments, reply);
+  StartCallWorker(reply, [reply, keys, copy = std::move(arguments)] {
+    SetOptionsWork(*keys, copy, reply);
   });
   return true;
 }

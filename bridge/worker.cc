@@ -3,6 +3,7 @@
 #include <atomic>
 #include <utility>
 
+#include "bridge/sync_point.h"
 #include "platform/platform.h"
 
 namespace brenvo {
@@ -23,14 +24,29 @@ bool TakeInjectedFailure() {
 
 bool StartDetached(std::function<void()> work) {
   if (TakeInjectedFailure()) return false;
+#if defined(BRENVO_SYNC_POINTS)
+  // A thread started by a held thread is held from its first step.
+  const int held = sync::BeforeThreadStart();
+  work = [held, body = std::move(work)]() mutable {
+    sync::ThreadBegins(held);
+    body();
+    body = nullptr;
+    sync::ThreadEnds(held);
+  };
+#endif
   ++running_workers;
   const bool started =
-      platform::StartDetachedThread([work = std::move(work)]() mutable {
-        work();
-        work = nullptr;  // what it owned goes before the count drops
+      platform::StartDetachedThread([body = std::move(work)]() mutable {
+        body();
+        body = nullptr;  // what it owned goes before the count drops
         --running_workers;
       });
-  if (!started) --running_workers;
+  if (!started) {
+    --running_workers;
+#if defined(BRENVO_SYNC_POINTS)
+    sync::ThreadNotStarted(held);
+#endif
+  }
   return started;
 }
 

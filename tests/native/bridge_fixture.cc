@@ -23,7 +23,8 @@ std::thread::id main_thread;
 void Record(const char* name, std::vector<std::string> args = {}) {
   const int64_t at = brenvo::MonotonicNanoseconds();
   std::lock_guard<std::mutex> lock(calls_mutex);
-  calls.push_back({name, std::move(args), at});
+  calls.push_back({name, std::move(args), at, std::this_thread::get_id(),
+                   StepCounter().load()});
 }
 
 // Sees every answer given to it: the once-only gate sits in the channel's
@@ -98,7 +99,10 @@ static void FakeLoop() {
   Record("op_tunnel_and_proxy_loop");
   LoopGate().Pass();
 }
-static void FakeTunnelExit() { Record("op_tunnel_exit"); }
+static void FakeTunnelExit() {
+  Record("op_tunnel_exit");
+  VoidGate().Pass();
+}
 static int32_t FakeTunnelOn() {
   SwitchOnGate().Pass();
   Record("op_tunnel_on");
@@ -123,7 +127,10 @@ static int32_t FakeDetectVm(const char* fields) {
   Record("op_detect_vm", {fields});
   return FakeBehaviour().detect_vm_result;
 }
-static void FakeRepairNetwork() { Record("op_repair_network"); }
+static void FakeRepairNetwork() {
+  Record("op_repair_network");
+  VoidGate().Pass();
+}
 static int32_t FakeUninstallDriver() {
   Record("op_uninstall_driver");
   return FakeBehaviour().uninstall_driver_result;
@@ -177,6 +184,11 @@ Gate& OptionGate() {
   return gate;
 }
 
+Gate& VoidGate() {
+  static Gate gate;
+  return gate;
+}
+
 bool WaitFor(const std::function<bool()>& done,
              std::chrono::milliseconds limit) {
   const auto until = std::chrono::steady_clock::now() + limit;
@@ -218,6 +230,11 @@ std::vector<std::string> EngineCallNames() {
 void ClearEngineCalls() {
   std::lock_guard<std::mutex> lock(calls_mutex);
   calls.clear();
+}
+
+std::atomic<int64_t>& StepCounter() {
+  static std::atomic<int64_t> counter{0};
+  return counter;
 }
 
 FakeEngineBehaviour& FakeBehaviour() {
@@ -270,8 +287,8 @@ platform::NativeMessageLoop& TestLoop() {
 
 void BridgeTest::SetUp() {
   main_thread = std::this_thread::get_id();
-  for (Gate* gate :
-       {&VersionGate(), &LoopGate(), &SwitchOnGate(), &OptionGate()}) {
+  for (Gate* gate : {&VersionGate(), &LoopGate(), &SwitchOnGate(),
+                     &OptionGate(), &VoidGate()}) {
     gate->Open();
   }
   brenvo::ResetEngineLibraryForTesting();

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -46,7 +47,12 @@ struct EngineCall {
   std::string name;
   std::vector<std::string> args;
   int64_t at = 0;  // brenvo::MonotonicNanoseconds() when the engine got it
+  std::thread::id thread;  // the thread that called
+  int64_t step = 0;        // StepCounter() when the engine got it
 };
+
+// A count a test may advance to place engine calls among its own events.
+std::atomic<int64_t>& StepCounter();
 
 std::vector<EngineCall> EngineCalls();
 std::vector<std::string> EngineCallNames();
@@ -95,6 +101,8 @@ Gate& VersionGate();
 Gate& LoopGate();
 Gate& SwitchOnGate();
 Gate& OptionGate();
+// op_repair_network and op_tunnel_exit pass this one before they return.
+Gate& VoidGate();
 
 // Polls `done` until it holds or `limit` passes; returns whether it holds.
 bool WaitFor(const std::function<bool()>& done,

@@ -169,7 +169,7 @@ class Randomiser {
 // the system refuses to start is answered with an error on any row.
 bool ErrorAllowed(const std::string& method, const std::string& code) {
   static const std::map<std::string, std::set<std::string>> allowed = {
-      {"on", {"already_tunnel_on"}},
+      {"on", {"already_tunnel_on", "tunnel_shut_down"}},
       {"off", {"already_tunnel_off"}},
       {"init", {"already_init"}},
       {"set_auto_start", {"invalid_arguments", "com_task_service_failed"}}};
@@ -266,11 +266,13 @@ TEST_F(BridgeTest, OverlappingRandomCallsAreEachAnsweredOnceAndNeverTorn) {
               brenvo::OptionCache::EntryForTesting(name))
         << name;
   }
-  // Whatever order the switches ran in, the state is one of the three.
-  const int32_t state = brenvo::TunnelState().tunnel_state.load();
-  EXPECT_TRUE(state == brenvo::kTunnelOff || state == brenvo::kTunnelOn ||
-              state == brenvo::kProxyOn);
-  EXPECT_EQ(Run("get_status").value, EncodableValue(state >= 0));
+  // Whatever order the switches ran in, the state has settled on or off
+  // and says what the engine has on.
+  const brenvo::SwitchState state = brenvo::LoadSwitchState();
+  EXPECT_TRUE(state.phase == brenvo::SwitchState::kOff ||
+              state.phase == brenvo::SwitchState::kOn);
+  EXPECT_FALSE(state.off_pending);
+  EXPECT_EQ(Run("get_status").value, EncodableValue(!ModesLeftOn().empty()));
   // Whatever the engine was switched to, the shutdown switches it off.
   brenvo::EngineShutdown();
   EXPECT_EQ(ModesLeftOn(), std::vector<std::string>{});

@@ -162,23 +162,67 @@ TEST_F(BridgeTest, SingleOptionsAndTheUnsentSingleSpace) {
                                               {"Version", ""}}));
 }
 
+struct InitCase {
+  const char* label;
+  EncodableValue arguments;
+  Args texts;
+};
+
+// Six distinct texts, so that any two passed in each other's place show.
 TEST_F(BridgeTest, InitCallsTheEngineOnceWithSixTexts) {
-  LoadFakeEngine();
-  Answer first = Run("init", Map({{"app", "brenvo"},
-                                  {"device_name", int32_t{3}},
-                                  {"data_path", "C:\\data"}}));
-  EXPECT_EQ(first.kind, Answer::kSuccess);
-  EXPECT_FALSE(first.value.has_value());
-  std::vector<EngineCall> calls = EngineCalls();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].args, (Args{"brenvo", "", "", "", "", "C:\\data"}));
-  EXPECT_EQ(calls[1].name, "op_tunnel_and_proxy_loop");
-  Answer again = Run("init");
-  EXPECT_EQ(again.code, "already_init");
-  EXPECT_EQ(again.message,
-            "Initialization has already been completed. Please ensure that "
-            "the operation is not repeated.");
-  EXPECT_EQ(EngineCalls().size(), 2u);
+  const InitCase cases[] = {
+      {"six texts",
+       Map({{"app", "brenvo"},
+            {"device_name", "desk-7"},
+            {"device_brand", "Contoso"},
+            {"device_model", "X1"},
+            {"device_os_version", "10.0.19045"},
+            {"data_path", "C:\\data"}}),
+       {"brenvo", "desk-7", "Contoso", "X1", "10.0.19045", "C:\\data"}},
+      {"missing and not strings",
+       Map({{"app", "brenvo"},
+            {"device_name", int32_t{3}},
+            {"device_brand", true},
+            {"data_path", "C:\\data"}}),
+       {"brenvo", "", "", "", "", "C:\\data"}},
+  };
+  for (const InitCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    LoadFakeEngine();
+    Answer first = Run("init", c.arguments);
+    EXPECT_EQ(first.kind, Answer::kSuccess);
+    EXPECT_FALSE(first.value.has_value());
+    std::vector<EngineCall> calls = EngineCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].args, c.texts);
+    EXPECT_EQ(calls[1].name, "op_tunnel_and_proxy_loop");
+    Answer again = Run("init", c.arguments);
+    EXPECT_EQ(again.code, "already_init");
+    EXPECT_EQ(again.message,
+              "Initialization has already been completed. Please ensure that "
+              "the operation is not repeated.");
+    EXPECT_EQ(EngineCalls().size(), 2u);
+  }
+}
+
+// A row whose engine call returns nothing is answered only once the call
+// has returned.
+TEST_F(BridgeTest, VoidRowsAnswerOnlyOnceTheEngineReturns) {
+  for (const char* method : {"repair_network", "tunnel_exit"}) {
+    SCOPED_TRACE(method);
+    SetUp();
+    LoadFakeEngine();
+    VoidGate().Close();
+    const int id = Call(method);
+    ASSERT_TRUE(VoidGate().AwaitHeld(1));
+    // Time for a premature answer to arrive (only a broken row uses it).
+    loop_->RunUntil([&] { return Peek(id).count > 0; },
+                    std::chrono::milliseconds(200));
+    EXPECT_EQ(Peek(id).count, 0);
+    VoidGate().Open();
+    EXPECT_EQ(Await(id).kind, Answer::kSuccess);
+  }
 }
 
 TEST_F(BridgeTest, InitWithoutTunnelInitCallsOnlyTheLoop) {
@@ -192,11 +236,11 @@ TEST_F(BridgeTest, InitCompletesOnlyWhenTheLoopReturns) {
   LoopGate().Close();
   const int id = Call("init");
   ASSERT_TRUE(LoopGate().AwaitHeld(1));
-  EXPECT_FALSE(brenvo::TunnelState().engine_initialised.load());
+  EXPECT_FALSE(brenvo::EngineInitialised());
   EXPECT_EQ(Peek(id).count, 0);
   LoopGate().Open();
   EXPECT_EQ(Await(id).kind, Answer::kSuccess);
-  EXPECT_TRUE(brenvo::TunnelState().engine_initialised.load());
+  EXPECT_TRUE(brenvo::EngineInitialised());
   EXPECT_GT(brenvo::TunnelState().init_settle_deadline.load(), 0);
 }
 
@@ -299,6 +343,50 @@ TEST_F(BridgeTest, TheShutdownSwitchesOffASwitchOnInFlight) {
   EXPECT_EQ(ModesLeftOn(), Names{});
 }
 
+// The user's last click wins: an "off" that meets a switch-on in flight
+// takes effect after it.
+TEST_F(BridgeTest, AnOffDuringASwitchOnSwitchesItOffAfterwards) {
+  for (const char* proxy : {"", "1"}) {
+    SCOPED_TRACE(*proxy ? "proxy" : "tunnel");
+    SetUp();
+    LoadFakeEngine();
+    SwitchOnGate().Close();
+    const int on = Call("on", Map({{"useProxy", proxy}}));
+    ASSERT_TRUE(SwitchOnGate().AwaitHeld(1));
+    const int off = Call("off");
+    ASSERT_TRUE(WaitFor([] { return brenvo::LoadSwitchState().off_pending; }));
+    EXPECT_EQ(Run("off").code, "already_tunnel_off");  // one "off" waits
+    SwitchOnGate().Open();
+    EXPECT_EQ(Await(on).value, EncodableValue(int32_t{0}));
+    EXPECT_EQ(Await(off).kind, Answer::kSuccess) << Peek(off).code;
+    EXPECT_EQ(Run("get_status").value, EncodableValue(false));
+    EXPECT_EQ(ModesLeftOn(), Names{});
+    EXPECT_EQ(Run("off").code, "already_tunnel_off");
+  }
+}
+
+// The exit neither waits for nor lets into the engine a switch-on that has
+// not reached it yet.
+TEST_F(BridgeTest, TheShutdownCancelsASwitchOnNotYetInTheEngine) {
+  LoadFakeEngine();
+  FakeBehaviour().held_option_value = "held";
+  OptionGate().Close();
+  const int on = Call("on", Map({{"tlsMode", "held"}}));
+  ASSERT_TRUE(OptionGate().AwaitHeld(1));
+  brenvo::EngineShutdown();  // returns with the switch-on still held
+  EXPECT_EQ(EngineCallNames().back(), "op_tunnel_exit");
+  OptionGate().Open();
+  const Answer cancelled = Await(on);
+  EXPECT_EQ(cancelled.code, "tunnel_shut_down");
+  EXPECT_EQ(cancelled.message,
+            "The tunnel was shut down before it switched on");
+  const Names names = EngineCallNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "op_tunnel_on"), 0);
+  EXPECT_EQ(Run("get_status").value, EncodableValue(false));
+  // The next "on" is carried out as usual.
+  EXPECT_EQ(Run("on").value, EncodableValue(int32_t{0}));
+}
+
 struct SwitchOnEndCase {
   const char* label;
   std::vector<std::string> missing;
@@ -388,6 +476,9 @@ TEST_F(BridgeTest, DebugChannelWritesTheTextAsItCame) {
   const Case cases[] = {
       {Map({{"message", "hello"}}), L"hello"},
       {Map({{"message", "\xE9\x9A\xA7\xE9\x81\x93"}}), L"\x96a7\x9053"},
+      // Outside the Basic Multilingual Plane: a surrogate pair each.
+      {Map({{"message", "\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"}}),
+       L"\xD83D\xDE00 \xDBFF\xDFFF"},
       {EncodableValue(), L""},
       {EncodableValue(flutter::EncodableList{EncodableValue("x")}), L""},
       {Map({{"message", int32_t{7}}}), L""},

@@ -268,7 +268,7 @@ TEST_F(InitCallTest, EveryInitRefreshesTheTaskWithItsOwnPath) {
   EXPECT_EQ(
       InitWithStaleTask("C:\\Second\\Brenvo.exe", L"C:\\Second\\Brenvo.exe"),
       "");
-  ASSERT_TRUE(TunnelState().engine_initialised.load());
+  ASSERT_TRUE(EngineInitialised());
 
   // Once initialised: refused again, and still refreshed.
   EXPECT_EQ(
