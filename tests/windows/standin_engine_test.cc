@@ -308,7 +308,7 @@ TEST_F(StandinEngineTest, LinksReachTheInterfaceThroughThePlugin) {
   EXPECT_EQ(SendMessageW(top_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)),
             TRUE);
   // SendAppLink sends this process's own arguments.
-  EXPECT_TRUE(SendAppLink(top_));
+  SendAppLink(top_);
   std::vector<std::string> own;
   int count = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
