@@ -76,13 +76,14 @@ def start_registers_plugins_in_table_order(build, prefix):
                           ("icu_data_path", "\\data\\icudtl.dat"),
                           ("aot_library_path", "\\data\\app.so")):
             assert created[key].endswith("\\" + BUNDLE + tail), created
-        # The plugins are registered before the channels exist.
-        names = host.flutter_names()
-        channels = [e["name"] for e in host.flutter_events()
-                    if e["event"] == "channel"]
-        assert channels == ["com.tarnwick.app/vpn", "com.tarnwick.app/debug"]
-        assert names.index("channel") > max(
-            i for i, n in enumerate(names) if n == "registrar")
+        # The plugins are registered (the tray and window plugins with
+        # channels of their own) before the host's channels exist.
+        events = host.flutter_events()
+        channels = [e["name"] for e in events if e["event"] == "channel"]
+        assert channels == ["tray_manager", "window_manager",
+                            "com.tarnwick.app/vpn", "com.tarnwick.app/debug"]
+        assert [e.get("name") for e in events].index("com.tarnwick.app/vpn") > \
+            max(i for i, e in enumerate(events) if e["event"] == "registrar")
 
 
 def close_through_the_interface(host, requests):
