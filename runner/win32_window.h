@@ -53,8 +53,9 @@ class Win32Window {
  protected:
   // Destroys the native window while its content lives, so that the
   // content and its plugins see its WM_DESTROY first; the destroy step then
-  // runs from that WM_DESTROY and, when asked, the message loop ends (the
-  // instance ending from the start of it).
+  // runs from that WM_DESTROY and, when asked, the message loop ends. Asked
+  // to end the loop, the instance counts as ending before its window goes
+  // (MarkInstanceEnding).
   virtual void TearDown(bool post_quit);
   virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam,
                                 LPARAM lparam);
