@@ -355,18 +355,19 @@ def tray_icon_goes_with_the_window_on_every_way_out(build, prefix):
                 # If the loop's end is reached, the engine is told to exit
                 # once more; the tunnel is off already.
                 assert after in ([], ["op_tunnel_exit"]), engine
-            else:
-                assert after == ["op_tunnel_off", "op_tunnel_exit"], \
-                    (way.__name__, engine)
+                # The session's end may stop the process before COM is
+                # left; until the loop ends, the main thread stays in it.
+                continue
+            assert after == ["op_tunnel_off", "op_tunnel_exit"], \
+                (way.__name__, engine)
+            # COM is left last, after the engine's last call (the engine's
+            # own look at the apartment as it shuts down comes earlier).
             left = [number for name in ("ole32.CoUninitialize",
                                         "combase.CoUninitialize")
                     for number, thread, _ in trace_calls(trace, name)
                     if thread == main_thread]
-            if way is not end_the_session:
-                assert left, way.__name__
-            # COM is left last, after the engine's last call.
-            if left and engine:
-                assert max(left) > engine[-1][0], (way.__name__, left, engine)
+            assert left and max(left) > engine[-1][0], \
+                (way.__name__, left, engine)
 
 
 @scenario("host")
