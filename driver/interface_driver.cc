@@ -196,10 +196,10 @@ class Command {
   void AppExit() {
     if (!OnlyKeys({"app_exit"})) return;
     const json& kind = body_["app_exit"];
-    if (kind != "listen" && kind != "exit" && kind != "cancel" &&
+    if (kind != "hold" && kind != "exit" && kind != "cancel" &&
         kind != "quit") {
       return Complain(
-          "app_exit needs \"listen\", \"exit\", \"cancel\" or \"quit\"");
+          "app_exit needs \"hold\", \"exit\", \"cancel\" or \"quit\"");
     }
     if (!host_->AppExitCommand(kind.get<std::string>())) {
       Complain("app_exit " + kind.dump() +

@@ -35,9 +35,10 @@ class Host {
   }
   // The interface presents a frame; false when this host draws none.
   virtual bool PresentFrame() { return false; }
-  // The interface's part in the application's exit: "listen" (it handles
-  // exit requests from now on), "exit" or "cancel" (its answer to the
-  // oldest request still open), "quit" (it asks the application to exit).
+  // The interface's part in the application's exit: "hold" (it answers
+  // exit requests itself from now on, instead of "exit" at once), "exit" or
+  // "cancel" (its answer to the oldest request held), "quit" (it asks the
+  // application to exit).
   // False when this host has no such part, or no request is open.
   virtual bool AppExitCommand(const std::string& kind) {
     (void)kind;

@@ -31,6 +31,9 @@ UniqueHandle& GlobalMutex() {
 // Long enough for an engine to switch the tunnel off at exit; short enough
 // that a start does not seem lost.
 constexpr DWORD kEndingInstanceWaitMs = 30000;
+// Another start may own the mutex for a moment while it looks; an instance
+// on its way out owns it until it has gone.
+constexpr DWORD kEndingProbeWaitMs = 1000;
 
 // The mutex exists: another instance runs, is starting, or is on its way
 // out, when it owns the mutex until it has gone. True once such an instance
@@ -65,9 +68,28 @@ bool ClaimSingleInstance() {
 }
 
 void MarkInstanceEnding() {
+  static bool marked = false;
+  if (marked || !InstanceMutex()) return;
+  marked = true;
   // A start may own it for a moment while it looks; never released.
-  if (InstanceMutex()) {
-    WaitForSingleObject(InstanceMutex().get(), kEndingInstanceWaitMs);
+  WaitForSingleObject(InstanceMutex().get(), kEndingInstanceWaitMs);
+}
+
+bool RunningInstanceIsEnding() {
+  UniqueHandle mutex(
+      OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, kInstanceMutexName));
+  if (!mutex) return false;
+  switch (WaitForSingleObject(mutex.get(), kEndingProbeWaitMs)) {
+    case WAIT_OBJECT_0:
+      // Nobody owned it: the instance runs.
+      ReleaseMutex(mutex.get());
+      return false;
+    case WAIT_ABANDONED:
+      // Its owner ended while this start looked.
+      ReleaseMutex(mutex.get());
+      return true;
+    default:
+      return true;  // owned: on its way out
   }
 }
 

@@ -28,10 +28,12 @@ constexpr brenvo::Point kWindowOrigin{30, 30};
 constexpr brenvo::Size kWindowSize{420, 719};
 
 // A second start hands its link to the running instance and brings that
-// instance's window to the front; true when there was one.
+// instance's window to the front; true when there was one. One on its way
+// out is waited for instead (Win32Window::Create): its window is going, and
+// a link handed to it would go too.
 bool HandOverToRunningInstance() {
   HWND running = FindWindowW(brenvo::kWindowClassName, nullptr);
-  if (running == nullptr) return false;
+  if (running == nullptr || brenvo::RunningInstanceIsEnding()) return false;
   SendAppLink(running);
   brenvo::ActivateExistingWindow(running);
   return true;
@@ -73,11 +75,11 @@ int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/,
 
   RunMessageLoop();
 
-  // On the way out: a start from here on waits for this instance to go
-  // instead of handing over to it. Whatever ended the loop (a close, the
-  // end of the session, or a quit message from the interface or a plugin,
-  // which comes without a close), the window goes as on a close, while the
-  // engine and the plugins still have COM.
+  // On the way out. A close or the end of the session has torn the window
+  // down already; a quit message from the interface or a plugin comes
+  // without a close, so from here on a start waits for this instance to go,
+  // and the window goes as on a close, while the engine and the plugins
+  // still have COM.
   brenvo::MarkInstanceEnding();
   window->EndAfterLoop();
   // Leave no tunnel or proxy behind.

@@ -69,7 +69,6 @@ void Win32Window::Destroy() {
   if (window_handle_ != nullptr) {
     DestroyWindow(window_handle_);
     window_handle_ = nullptr;
-    native_window_ = nullptr;
   }
   if (live_window_count == 0) WindowClassRegistry::Instance().Unregister();
 }
@@ -82,7 +81,8 @@ void Win32Window::EndAfterLoop() {
   HWND native = native_window_;
   native_window_ = nullptr;
   if (native == nullptr) return;
-  // Its last messages, WM_DESTROY among them, take the default path.
+  // Already torn down: its last messages, WM_DESTROY among them, take the
+  // default path.
   SetWindowLongPtrW(native, GWLP_USERDATA, 0);
   DestroyWindow(native);
 }
@@ -103,6 +103,23 @@ RECT Win32Window::ClientArea() const {
 }
 
 void Win32Window::TearDown(bool post_quit) {
+  // From here on a start waits for this instance to go: its window is going.
+  if (post_quit) MarkInstanceEnding();
+  HWND window = window_handle_;
+  if (window != nullptr) {
+    // As the Flutter template has it: the window goes while the view lives,
+    // so that the view and every plugin see its WM_DESTROY (the tray's icon
+    // goes then); the destroy step follows from there.
+    quit_on_destroy_ = post_quit;
+    DestroyWindow(window);
+    quit_on_destroy_.reset();
+  }
+  // No native window, or a hook kept its WM_DESTROY.
+  if (window == nullptr || window_handle_ == window) FinishTearDown(post_quit);
+}
+
+void Win32Window::FinishTearDown(bool post_quit) {
+  if (post_quit) MarkInstanceEnding();
   // Forgotten first, so that Destroy runs the destroy step without
   // destroying the native window.
   window_handle_ = nullptr;
@@ -114,7 +131,7 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
                                    LPARAM lparam) {
   switch (message) {
     case WM_DESTROY:
-      TearDown(quit_when_closed_);
+      FinishTearDown(quit_on_destroy_.value_or(quit_when_closed_));
       return 0;
     case WM_SIZE:
       if (content_window_ != nullptr) {
@@ -170,6 +187,10 @@ LRESULT CALLBACK Win32Window::WindowProc(HWND window, UINT message,
   auto* self =
       reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self != nullptr) {
+    // Its last message: the native window is gone.
+    if (message == WM_NCDESTROY && window == self->native_window_) {
+      self->native_window_ = nullptr;
+    }
     return self->HandleMessage(window, message, wparam, lparam);
   }
   return DefWindowProcW(window, message, wparam, lparam);
@@ -184,6 +205,7 @@ void Win32Window::Close() {
 }
 
 void Win32Window::EndSession(HWND window) {
+  MarkInstanceEnding();
   // Windows shows the reason while the engine closes the tunnel.
   ShutdownBlockReasonCreate(window, ShutdownBlockText());
   EngineShutdown();

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 namespace brenvo {
@@ -37,8 +38,8 @@ class Win32Window {
   void Destroy();
   // Once the message loop has ended, whatever ended it: the window is torn
   // down as a close does if it is still up (a quit message ends the loop
-  // without a close), and then the native window itself goes, so that a
-  // later start no longer finds this instance.
+  // without a close). A native window left by a WM_DESTROY that was only
+  // sent goes too, so that a later start no longer finds this instance.
   void EndAfterLoop();
   // Makes `content` a child filling the client area.
   void AttachContent(HWND content);
@@ -50,8 +51,11 @@ class Win32Window {
   RECT ClientArea() const;
 
  protected:
-  // Forgets the window, runs the destroy step and, when asked, ends the
-  // message loop. The native window itself stays until the process ends.
+  // Destroys the native window while its content lives, so that the
+  // content and its plugins see its WM_DESTROY first; the destroy step then
+  // runs from that WM_DESTROY and, when asked, the message loop ends. Asked
+  // to end the loop, the instance counts as ending before its window goes
+  // (MarkInstanceEnding).
   virtual void TearDown(bool post_quit);
   virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam,
                                 LPARAM lparam);
@@ -67,11 +71,16 @@ class Win32Window {
   void Close();
   // WM_ENDSESSION when the session really ends.
   void EndSession(HWND window);
+  // WM_DESTROY (or a tear-down whose WM_DESTROY did not get here): forgets
+  // the window, runs the destroy step and, when asked, ends the loop.
+  void FinishTearDown(bool post_quit);
 
   bool quit_when_closed_ = false;
+  // Set by TearDown for the WM_DESTROY it causes.
+  std::optional<bool> quit_on_destroy_;
   HWND window_handle_ = nullptr;
-  // The native window from its creation until it is destroyed; unlike
-  // window_handle_, kept past a tear-down.
+  // The native window from its creation until its WM_NCDESTROY; unlike
+  // window_handle_, kept past a WM_DESTROY that was only sent or posted.
   HWND native_window_ = nullptr;
   HWND content_window_ = nullptr;
   // Fixed at creation; later DPI changes do not alter it.

@@ -35,7 +35,8 @@ BLOCK_TEXT_CHINESE = "\u6b63\u5728\u5173\u95ed\u96a7\u9053\uff0c\u8bf7\u7a0d\u50
 RELAY_INCLUDE = ";".join([
     "kernel32.CreateMutexW", "kernel32.CloseHandle",
     "user32.ShutdownBlockReasonCreate", "user32.ShutdownBlockReasonDestroy",
-    "kernel32.GetEnvironmentVariableW"])
+    "kernel32.GetEnvironmentVariableW", "shell32.Shell_NotifyIconW",
+    "ole32.CoUninitialize", "combase.CoUninitialize"])
 # 72 DPI: a scale of 0.75, so that heights in logical pixels are fractions.
 HOST_PREFIX_DPI = 72
 # The DPI of each private prefix; 120 is a scale of 1.25, where rounding and
@@ -48,7 +49,7 @@ BUNDLE = "runner"
 # Driver commands of the interface's frames and exit.
 HOLD_FIRST_FRAME = {"frame": "hold"}
 PRESENT_FRAME = {"frame": "present"}
-LISTEN_FOR_EXIT = {"app_exit": "listen"}
+HOLD_EXIT_REQUESTS = {"app_exit": "hold"}
 ANSWER_EXIT = {"app_exit": "exit"}
 ANSWER_CANCEL = {"app_exit": "cancel"}
 QUIT = {"app_exit": "quit"}

@@ -12,8 +12,9 @@ import tempfile
 from harness import (DEBUG, ENGINE_WITH_HELPER, HELPER, HELPER_PLACES, call,
                      check_helper_search, run_scenarios, wait, windows_path)
 from host import (ANSWER_CANCEL, ANSWER_EXIT, BLOCK_TEXT_CHINESE,
-                  BLOCK_TEXT_ENGLISH, BUNDLE, HOLD_FIRST_FRAME, HOST_PREFIX_DPI,
-                  LISTEN_FOR_EXIT, PRESENT_FRAME, QUIT, WM_DESTROY,
+                  BLOCK_TEXT_ENGLISH, BUNDLE, HOLD_EXIT_REQUESTS,
+                  HOLD_FIRST_FRAME, HOST_PREFIX_DPI, PRESENT_FRAME, QUIT,
+                  WM_DESTROY,
                   WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION, WM_FONTCHANGE,
                   Brenvo, MutexHolder, Prefix, isolated_bin, VirtualDisplay,
                   relay_calls, relay_engine_calls, relay_index, relay_text,
@@ -75,19 +76,20 @@ def start_registers_plugins_in_table_order(build, prefix):
                           ("icu_data_path", "\\data\\icudtl.dat"),
                           ("aot_library_path", "\\data\\app.so")):
             assert created[key].endswith("\\" + BUNDLE + tail), created
-        # The plugins are registered before the channels exist.
-        names = host.flutter_names()
-        channels = [e["name"] for e in host.flutter_events()
-                    if e["event"] == "channel"]
-        assert channels == ["com.tarnwick.app/vpn", "com.tarnwick.app/debug"]
-        assert names.index("channel") > max(
-            i for i, n in enumerate(names) if n == "registrar")
+        # The plugins are registered (the tray and window plugins with
+        # channels of their own) before the host's channels exist.
+        events = host.flutter_events()
+        channels = [e["name"] for e in events if e["event"] == "channel"]
+        assert channels == ["tray_manager", "window_manager",
+                            "com.tarnwick.app/vpn", "com.tarnwick.app/debug"]
+        assert [e.get("name") for e in events].index("com.tarnwick.app/vpn") > \
+            max(i for i, e in enumerate(events) if e["event"] == "registrar")
 
 
 def close_through_the_interface(host, requests):
-    """Closes the window of an interface that listens for exit requests: the
-    engine holds the close and asks; answered "exit", the close comes again
-    and reaches the host. `requests` is the number of requests asked so far,
+    """Closes the window of an interface that holds exit requests: the engine
+    holds the close and asks; answered "exit", the close comes again and
+    reaches the host. `requests` is the number of requests asked so far,
     this one included."""
     host.send(CLOSE)
     host.wait_for_count("exit_request", requests)
@@ -96,7 +98,8 @@ def close_through_the_interface(host, requests):
 
 @scenario()
 def shown_after_first_frame_and_closed_at_start_height(build, prefix):
-    with Brenvo(build, prefix, commands=[LISTEN_FOR_EXIT, *SWITCH_TUNNEL_ON]) as host:
+    with Brenvo(build, prefix,
+                commands=[HOLD_EXIT_REQUESTS, *SWITCH_TUNNEL_ON]) as host:
         assert host.answer("on")["success"] == 0
         host.wait_for("window", visible=True)
         names = host.flutter_names()
@@ -214,13 +217,21 @@ def tray_switch_must_match_exactly(build, prefix):
             assert host.wait_exit() == 0, args
 
 
+def exit_requests(host):
+    """Whether each exit request the engine made was held for the script."""
+    return [e["held"] for e in host.flutter_events()
+            if e["event"] == "exit_request"]
+
+
 @scenario()
 def close_at_720_logical_pixels_only_hides(build, prefix):
-    with Brenvo(build, prefix, commands=[LISTEN_FOR_EXIT]) as host:
+    # The interface answers the engine's exit request itself, as an app does
+    # when nothing objects.
+    with Brenvo(build, prefix) as host:
         host.wait_for("window", visible=True)
-        host.send(move(720))
-        close_through_the_interface(host, 1)
+        host.send(move(720), CLOSE)
         host.wait_for("window", visible=False)
+        assert exit_requests(host) == [False], host.flutter_events()
         # Still running and answering, window hidden.
         host.send(call("get_status", call_id="after_hide"))
         assert host.answer("after_hide")["success"] is False
@@ -230,9 +241,9 @@ def close_at_720_logical_pixels_only_hides(build, prefix):
         assert code == 0
         assert window_events(host.events()) == [True, False, True]
         # One pixel more and closing ends the program.
-        host.send(move(721))
-        close_through_the_interface(host, 2)
+        host.send(move(721), CLOSE)
         assert host.wait_exit() == 0
+        assert exit_requests(host) == [False, False], host.flutter_events()
         assert host.flutter_names()[-1] == "engine_shutdown"
 
 
@@ -245,8 +256,7 @@ def quit_from_the_interface_closes_as_a_close_does(build, prefix):
     looked = os.path.join(gates, "looked")
     env = {"BRENVO_ENGINE_WAIT_op_tunnel_off": windows_path(looked)}
     try:
-        with Brenvo(build, prefix, env=env,
-                    commands=[LISTEN_FOR_EXIT, *SWITCH_TUNNEL_ON]) as host:
+        with Brenvo(build, prefix, env=env, commands=SWITCH_TUNNEL_ON) as host:
             assert host.answer("on")["success"] == 0
             host.wait_for("window", visible=True)
             host.send(QUIT)
@@ -264,6 +274,133 @@ def quit_from_the_interface_closes_as_a_close_does(build, prefix):
             assert host.wait_exit() == 0
             assert host.engine_calls()[-2:] == ["op_tunnel_off", "op_tunnel_exit"], \
                 host.engine_calls()
+    finally:
+        shutil.rmtree(gates, ignore_errors=True)
+
+
+SET_TRAY_ICON = call("setIcon", {"iconPath": "app_icon.ico"}, "tray",
+                     "tray_manager")
+NIM_ADD, NIM_DELETE = 0, 2
+
+
+def trace_calls(trace, name):
+    """(line number, thread, first argument) of each relay-traced call of
+    `name`, in order."""
+    marker = f":Call {name}("
+    return [(number, line.split(":", 1)[0],
+             line.split(marker, 1)[1].split(",", 1)[0].split(")", 1)[0])
+            for number, line in enumerate(trace.splitlines()) if marker in line]
+
+
+def end_by_closing(host, prefix):
+    host.send(CLOSE)
+
+
+def end_by_quitting(host, prefix):
+    host.send(QUIT)
+
+
+def end_by_the_window_plugin(host, prefix):
+    host.send(call("destroy", call_id="destroy", channel="window_manager"))
+
+
+def end_the_session(host, prefix):
+    prefix.end_session()
+
+
+@scenario("host")
+def tray_icon_goes_with_the_window_on_every_way_out(build, prefix):
+    # The interface shows a tray icon, then leaves one way or another. The
+    # tray plugin removes its icon when it sees the top-level window's
+    # WM_DESTROY, so that must come while the view, and the plugins, live;
+    # the tunnel's shutdown still comes after the window, on the main thread
+    # and before COM is left (at the end of a session it comes first, under
+    # the block reason).
+    for way in (end_by_closing, end_by_quitting, end_by_the_window_plugin,
+                end_the_session):
+        with Brenvo(build, prefix, env={"WINEDEBUG": "-all,+relay"},
+                    commands=[*SWITCH_TUNNEL_ON, SET_TRAY_ICON]) as host:
+            assert host.answer("tray")["success"] is None, way.__name__
+            host.wait_for("window", visible=True)
+            way(host, prefix)
+            assert host.wait_exit() == 0, way.__name__
+            trace = host.stderr_text()
+            events = host.flutter_events()
+            names = [e["event"] for e in events]
+            icons = [e for e in events if e["event"] == "tray_icon"]
+            assert [(e["action"], e.get("on")) for e in icons] == [
+                ("add", None), ("remove", "WM_DESTROY")], (way.__name__, icons)
+            assert names.index("tray_icon", names.index("tray_icon") + 1) < \
+                names.index("engine_shutdown"), (way.__name__, names)
+            if way is end_by_closing:
+                # Through the engine's exit request, which the interface
+                # granted.
+                assert [e["held"] for e in events
+                        if e["event"] == "exit_request"] == [False], events
+
+            icon_calls = trace_calls(trace, "shell32.Shell_NotifyIconW")
+            assert [arg for _, _, arg in icon_calls] == [
+                f"{NIM_ADD:08x}", f"{NIM_DELETE:08x}"], (way.__name__, icon_calls)
+            removed, main_thread = icon_calls[1][0], icon_calls[1][1]
+            engine = [(number, export)
+                      for number, thread, export in relay_engine_calls(trace)
+                      if thread == main_thread]
+            after = [export for number, export in engine if number > removed]
+            if way is end_the_session:
+                blocked = relay_index(trace, "Call user32.ShutdownBlockReasonDestroy")
+                assert 0 <= blocked < removed, (blocked, removed)
+                assert [export for number, export in engine
+                        if number < removed][-2:] == \
+                    ["op_tunnel_off", "op_tunnel_exit"], engine
+                # If the loop's end is reached, the engine is told to exit
+                # once more; the tunnel is off already.
+                assert after in ([], ["op_tunnel_exit"]), engine
+                # The session's end may stop the process before COM is
+                # left; until the loop ends, the main thread stays in it.
+                continue
+            assert after == ["op_tunnel_off", "op_tunnel_exit"], \
+                (way.__name__, engine)
+            # COM is left last, after the engine's last call (the engine's
+            # own look at the apartment as it shuts down comes earlier).
+            left = [number for name in ("ole32.CoUninitialize",
+                                        "combase.CoUninitialize")
+                    for number, thread, _ in trace_calls(trace, name)
+                    if thread == main_thread]
+            assert left and max(left) > engine[-1][0], \
+                (way.__name__, left, engine)
+
+
+@scenario("host")
+def start_while_the_first_tears_down_runs_with_its_link(build, prefix):
+    # The first instance's engine shutdown, inside its window's teardown,
+    # waits until the second start has gone past looking for a running
+    # instance: the second start must not hand its link to the window that
+    # is going, but wait, and then run as the one instance with it.
+    gates = tempfile.mkdtemp(prefix="brenvo-gates-")
+    gate = os.path.join(gates, "let-go")
+    link = "brenvo://connect?id=9"
+    try:
+        with Brenvo(build, prefix,
+                    env={"BRENVO_ENGINE_SHUTDOWN_WAIT": windows_path(gate)},
+                    commands=[call("access", call_id="access"),
+                              wait("access"), CLOSE]) as first:
+            first.wait_for_engine_event("shutdown_held")
+            with Brenvo(build, prefix, args=[link],
+                        env={"WINEDEBUG": "-all,+relay"}) as second:
+                second.wait_until(
+                    lambda: any('L"vosk.mutex"' in args for args in relay_calls(
+                        second.stderr_text(), "KERNEL32.CreateMutexW")),
+                    "the second start claiming the single-instance mutex")
+                open(gate, "w").close()
+                assert first.wait_exit() == 0
+                second.wait_for("window", visible=True)
+                created = second.flutter_events()[0]
+                assert created["event"] == "engine_create", created
+                assert created["args"] == [link], created
+                # The first instance's interface got nothing.
+                assert not any(e["event"] == "link" for e in first.events())
+                second.send(CLOSE)
+                assert second.wait_exit() == 0
     finally:
         shutil.rmtree(gates, ignore_errors=True)
 

@@ -269,17 +269,30 @@ TEST_F(StandinEngineTest, NextFrameCallbackRunsWhileTheWindowIsHidden) {
   EXPECT_EQ(frame.runs, 1);
 }
 
-TEST_F(StandinEngineTest, ConsumeCloseSwitch) {
-  CreateController();
-  LRESULT result = 5;
-  EXPECT_FALSE(FlutterDesktopViewControllerHandleTopLevelWindowProc(
-      controller_, top_, WM_CLOSE, 0, 0, &result));
-  DestroyController();
-  ScopedEnvironment consume(L"BRENVO_ENGINE_CONSUME_CLOSE", L"1");
-  CreateController();
-  EXPECT_TRUE(FlutterDesktopViewControllerHandleTopLevelWindowProc(
-      controller_, top_, WM_CLOSE, 0, 0, &result));
-  EXPECT_EQ(result, 0);
+// As in a running app, the interface handles exit requests from the start
+// and, with no script holding them, grants them at once: the last window's
+// close is held, comes again, and then passes, unless
+// BRENVO_ENGINE_CONSUME_CLOSE=1 has it consumed as a plugin could.
+TEST_F(StandinEngineTest, ClosesGoThroughTheExitRequest) {
+  for (const bool consume : {false, true}) {
+    std::optional<ScopedEnvironment> consume_switch;
+    if (consume) consume_switch.emplace(L"BRENVO_ENGINE_CONSUME_CLOSE", L"1");
+    CreateController();
+    LRESULT result = 5;
+    EXPECT_TRUE(FlutterDesktopViewControllerHandleTopLevelWindowProc(
+        controller_, top_, WM_CLOSE, 7, 9, &result));
+    EXPECT_EQ(result, 0);
+    MSG again{};
+    ASSERT_TRUE(PeekMessageW(&again, top_, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    EXPECT_EQ(again.wParam, 7u);
+    EXPECT_EQ(again.lParam, 9);
+    result = 5;
+    EXPECT_EQ(FlutterDesktopViewControllerHandleTopLevelWindowProc(
+                  controller_, top_, WM_CLOSE, 7, 9, &result),
+              consume)
+        << consume;
+    DestroyController();
+  }
 }
 
 // The engine leaves WM_COPYDATA alone; the app-links plugin's own
@@ -308,7 +321,7 @@ TEST_F(StandinEngineTest, LinksReachTheInterfaceThroughThePlugin) {
   EXPECT_EQ(SendMessageW(top_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)),
             TRUE);
   // SendAppLink sends this process's own arguments.
-  EXPECT_TRUE(SendAppLink(top_));
+  SendAppLink(top_);
   std::vector<std::string> own;
   int count = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);

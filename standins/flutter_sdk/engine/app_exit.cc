@@ -1,8 +1,9 @@
-// The application's exit as the engine runs it: once the interface listens
-// for exit requests, the last top-level window's WM_CLOSE is held and the
-// interface asked; "exit" posts the same close again and lets it pass. The
-// interface's own exit ends the message loop with a quit message, with no
-// WM_CLOSE before it.
+// The application's exit as the engine runs it: the interface handles exit
+// requests from the start, so the last top-level window's WM_CLOSE is held
+// and the interface asked; "exit" posts the same close again and lets it
+// pass. The interface answers at once unless the script holds the requests.
+// Its own exit ends the message loop with a quit message, with no WM_CLOSE
+// before it.
 
 #include <cwchar>
 #include <string>
@@ -52,6 +53,17 @@ bool IsLastTopLevelWindow(FlutterDesktopViewControllerRef controller) {
   return false;
 }
 
+// "exit": the same close comes again, and passes; "cancel": it is dropped.
+void AnswerExitRequest(FlutterDesktopViewControllerRef controller, bool exit) {
+  if (controller->exit_requests.empty()) return;
+  const FlutterDesktopViewController::Close close =
+      controller->exit_requests.front();
+  controller->exit_requests.pop_front();
+  if (!exit) return;
+  ++controller->closes_to_pass[close];
+  PostMessageW(close.window, WM_CLOSE, close.wparam, close.lparam);
+}
+
 }  // namespace
 
 bool TakeCloseForExitRequest(FlutterDesktopViewControllerRef controller,
@@ -62,12 +74,16 @@ bool TakeCloseForExitRequest(FlutterDesktopViewControllerRef controller,
     if (--passing->second == 0) controller->closes_to_pass.erase(passing);
     return false;
   }
-  if (!controller->exit_listening || !IsLastTopLevelWindow(controller)) {
-    return false;
-  }
+  if (!IsLastTopLevelWindow(controller)) return false;
   controller->exit_requests.push_back(close);
-  LogEvent("exit_request");
-  if (controller->session) controller->session->ReportExitRequest();
+  nlohmann::ordered_json event = Event("exit_request");
+  event["held"] = controller->exit_requests_held;
+  LogEvent(event);
+  if (!controller->exit_requests_held) {
+    AnswerExitRequest(controller, true);
+  } else if (controller->session) {
+    controller->session->ReportExitRequest();
+  }
   return true;
 }
 
@@ -76,18 +92,12 @@ void AppExit(FlutterDesktopViewControllerRef controller,
   nlohmann::ordered_json event = Event("app_exit");
   event["kind"] = kind;
   LogEvent(event);
-  if (kind == "listen") {
-    controller->exit_listening = true;
+  if (kind == "hold") {
+    controller->exit_requests_held = true;
   } else if (kind == "quit") {
     PostQuitMessage(0);
-  } else if (!controller->exit_requests.empty()) {
-    const FlutterDesktopViewController::Close close =
-        controller->exit_requests.front();
-    controller->exit_requests.pop_front();
-    if (kind == "exit") {
-      ++controller->closes_to_pass[close];
-      PostMessageW(close.window, WM_CLOSE, close.wparam, close.lparam);
-    }
+  } else {
+    AnswerExitRequest(controller, kind == "exit");
   }
 }
 

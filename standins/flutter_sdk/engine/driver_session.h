@@ -44,8 +44,9 @@ class DriverSession : public driver::Host,
   // kept and written right after its "ready" event.
   void ReportWindowVisible(bool visible);
   void ReportLink(const std::vector<std::string>& args);
-  // Main thread: the engine asks the interface whether the application may
-  // exit; the driver answers with {"app_exit": "exit" or "cancel"}.
+  // Main thread: the engine asks the interface, which holds exit requests,
+  // whether the application may exit; the driver answers with
+  // {"app_exit": "exit" or "cancel"}.
   void ReportExitRequest();
   // Main thread, when the engine shuts down: "done", and nothing more is
   // sent or reported.
@@ -74,7 +75,7 @@ class DriverSession : public driver::Host,
   const std::shared_ptr<Mailbox> mailbox_;
 
   std::mutex gate_mutex_;
-  int open_exit_requests_ = 0;  // reported, not yet answered
+  int open_exit_requests_ = 0;  // held and reported, not yet answered
   bool reading_ = false;        // the driver has written "ready"
   bool finished_ = false;       // Finish ran, or the driver could not start
   std::vector<Report> early_reports_;

@@ -107,9 +107,12 @@ struct FlutterDesktopViewController {
   bool consume_close = false;
   bool top_level_visible = false;  // as last seen by the top-level hook
 
-  // The application's exit, main thread only. Once the interface listens,
-  // the last top-level window's WM_CLOSE is held and the interface asked;
-  // an "exit" answer posts the same close again, which then passes.
+  // The application's exit, main thread only. As in a running app, the
+  // interface handles exit requests from the start: the last top-level
+  // window's WM_CLOSE is held and the interface asked; an "exit" answer
+  // posts the same close again, which then passes. Unless the script holds
+  // them, the interface answers "exit" at once, as a framework does when no
+  // part of the app objects.
   struct Close {
     HWND window;
     WPARAM wparam;
@@ -119,7 +122,7 @@ struct FlutterDesktopViewController {
              std::tie(other.window, other.wparam, other.lparam);
     }
   };
-  bool exit_listening = false;
+  bool exit_requests_held = false;      // the script answers them
   std::deque<Close> exit_requests;      // asked, not yet answered
   std::map<Close, int> closes_to_pass;  // posted again after "exit"
 };

@@ -122,6 +122,22 @@ bool ComEntered() {
   return entered == S_FALSE || entered == RPC_E_CHANGED_MODE;
 }
 
+// BRENVO_ENGINE_SHUTDOWN_WAIT=PATH: the engine's shutdown waits until PATH
+// exists (at most a minute), so that a test can act while a host tears its
+// window down.
+void WaitBeforeShutdownIfAsked() {
+  std::optional<std::wstring> gate =
+      standins::GetEnvironment(L"BRENVO_ENGINE_SHUTDOWN_WAIT");
+  if (!gate || gate->empty()) return;
+  const std::wstring path = standins::OpenablePath(*gate);
+  LogEvent("shutdown_held");
+  const ULONGLONG give_up = GetTickCount64() + 60000;
+  while (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+         GetTickCount64() < give_up) {
+    Sleep(10);
+  }
+}
+
 FlutterDesktopViewControllerRef Fail(FlutterDesktopEngineRef engine,
                                      const char* reason) {
   nlohmann::ordered_json event = Event("view_create_failed");
@@ -192,6 +208,7 @@ void FlutterDesktopViewControllerDestroy(
   // Plugins hold COM objects, which they release as they go here.
   event["com_apartment"] = ComEntered();
   LogEvent(event);
+  WaitBeforeShutdownIfAsked();
   // "done" first, listing what is still unanswered; then nothing more
   // reaches the main thread.
   if (controller->session) controller->session->Finish();

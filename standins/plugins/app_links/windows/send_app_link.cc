@@ -15,9 +15,6 @@
 
 namespace {
 
-// A window busy for longer than this (or hung) does not get the link.
-constexpr UINT kSendTimeoutMs = 10000;
-
 std::vector<std::string> ArgumentsUtf8() {
   std::vector<std::string> args;
   int count = 0;
@@ -30,16 +27,13 @@ std::vector<std::string> ArgumentsUtf8() {
 
 }  // namespace
 
-bool SendAppLink(HWND window) {
-  if (window == nullptr) return false;
+// As the genuine plugin does: sent, no time-out, and nothing told back.
+void SendAppLink(HWND window) {
+  if (window == nullptr) return;
   std::string bytes = standins::EncodeAppLink(ArgumentsUtf8());
   COPYDATASTRUCT data{};
   data.dwData = standins::kAppLinkMagic;
   data.cbData = static_cast<DWORD>(bytes.size());
   data.lpData = bytes.empty() ? nullptr : &bytes[0];
-  DWORD_PTR taken = 0;
-  LRESULT sent = SendMessageTimeoutW(
-      window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-      SMTO_BLOCK | SMTO_ABORTIFHUNG, kSendTimeoutMs, &taken);
-  return sent != 0 && taken == TRUE;
+  SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
 }

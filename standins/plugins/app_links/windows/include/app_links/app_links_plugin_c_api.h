@@ -20,9 +20,9 @@ extern "C" {
 APP_LINKS_PLUGIN_EXPORT void AppLinksPluginCApiRegisterWithRegistrar(
     FlutterDesktopPluginRegistrarRef registrar);
 
-// Hands this (second) process's arguments to the running instance's window;
-// true when that window took them.
-APP_LINKS_PLUGIN_EXPORT bool SendAppLink(HWND window);
+// Hands this (second) process's arguments to the running instance's window,
+// waiting, with no time-out, until that window has handled them.
+APP_LINKS_PLUGIN_EXPORT void SendAppLink(HWND window);
 
 #if defined(__cplusplus)
 }  // extern "C"
