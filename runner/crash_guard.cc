@@ -65,6 +65,8 @@ void SwitchOffBeforeTheCrash() {
   guard_thread.store(GetCurrentThreadId());
   if (const VoidFn off = TakeOverSwitchForCrash()) {
     off_entry.store(off);
+    // Its start may block on the loader's lock if the faulting thread holds
+    // it; the bounded wait covers that too.
     HANDLE thread = CreateThread(nullptr, 0, CallOffEntry, nullptr, 0, nullptr);
     if (thread != nullptr) {
       WaitForSingleObject(thread, kOffWaitMs);
@@ -80,6 +82,8 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception) {
   return next != nullptr ? next(exception) : EXCEPTION_CONTINUE_SEARCH;
 }
 
+// Where the runtime keeps terminate handlers per thread, a terminate on
+// another thread still reaches the guard, through abort() and SIGABRT.
 [[noreturn]] void OnTerminate() {
   SwitchOffBeforeTheCrash();
   if (previous_terminate != nullptr) previous_terminate();
