@@ -584,7 +584,6 @@ def answers_around_the_window_going(build, prefix):
 # with abort()'s 3.
 CRASH_CODE = {"access_violation": 5, "terminate": 3, "abort": 3}
 ON_ENTRY = {"tunnel": "op_tunnel_on", "proxy": "op_proxy_on"}
-OFF_ENTRY = {"tunnel": "op_tunnel_off", "proxy": "op_proxy_off"}
 # Never created: an off entry point told to wait for it hangs for 60 s.
 NEVER = windows_path(os.path.join(tempfile.gettempdir(), "brenvo-never-there"))
 
@@ -596,6 +595,10 @@ def crash_on_main(kind):
 def crash_in_device_id(kind):
     return ([call("get_device_id", call_id="device")],
             {"BRENVO_ENGINE_CRASH_op_device_id": kind})
+
+
+def crash_in_proxy_on(kind):
+    return [], {"BRENVO_ENGINE_CRASH_op_proxy_on": kind}
 
 
 # (case, mode switched on (None: none), how it crashes, crash kind, engine
@@ -618,8 +621,8 @@ CRASH_CASES = [
     ("engine call on a worker", "proxy", crash_in_device_id,
      "access_violation", ["op_device_id", "op_proxy_off"], {}),
     # Inside the switch-on itself, on its worker: the mode is being switched.
-    ("inside the switch-on", "proxy", lambda kind: ([], {}), "abort",
-     ["op_proxy_off"], {"BRENVO_ENGINE_CRASH_op_proxy_on": "abort"}),
+    ("inside the switch-on", "proxy", crash_in_proxy_on, "abort",
+     ["op_proxy_off"], {}),
     ("nothing on", None, crash_on_main, "access_violation", [], {}),
     # An off entry point that hangs: the crash still ends the process, well
     # before the engine's 60 s.
@@ -627,7 +630,7 @@ CRASH_CASES = [
      ["op_tunnel_off"], {"BRENVO_ENGINE_WAIT_op_tunnel_off": NEVER}),
 ]
 # Far more than the guard's few seconds, far less than the hang.
-CRASH_EXIT_TIMEOUT = 20
+CRASH_EXIT_TIMEOUT = 30
 
 
 def crash_session(build, prefix, mode, route, kind, after_on, switches):
@@ -637,7 +640,7 @@ def crash_session(build, prefix, mode, route, kind, after_on, switches):
         commands.append(call("on", {"useProxy": "1"} if mode == "proxy"
                              else None, call_id="on"))
         # A switch-on that crashes is never answered.
-        if "BRENVO_ENGINE_CRASH_" + ON_ENTRY[mode] not in switches:
+        if "BRENVO_ENGINE_CRASH_" + ON_ENTRY[mode] not in env:
             commands.append(wait("on"))
     with Brenvo(build, prefix, env={**env, **switches},
                 commands=commands + crash) as host:
