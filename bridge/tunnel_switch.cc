@@ -7,6 +7,7 @@
 
 #include "bridge/arguments.h"
 #include "bridge/engine_library.h"
+#include "bridge/off_entry.h"
 #include "bridge/option_cache.h"
 #include "bridge/sync_point.h"
 #include "bridge/tunnel_options.h"
@@ -47,10 +48,6 @@ void WaitOutInitSettling() {
   if (deadline > 0 && now < deadline) {
     std::this_thread::sleep_for(std::chrono::nanoseconds(deadline - now));
   }
-}
-
-VoidFn OffEntry(bool proxy) {
-  return Entry(proxy ? Engine().proxy_off : Engine().tunnel_off);
 }
 
 // The caller has won `claim` (kSwitchingOff): switches its mode off and

@@ -25,7 +25,8 @@ constexpr std::chrono::milliseconds kDefaultAwait(30000);
 constexpr int64_t kLongestWaitMs = 24 * 60 * 60 * 1000;
 
 const std::initializer_list<const char*> kCommandKeys = {
-    "call", "raw", "await", "sleep_ms", "window", "frame", "app_exit", "end"};
+    "call",  "raw",      "await", "sleep_ms", "window",
+    "frame", "app_exit", "crash", "end"};
 
 // As the script's first line, keeps the interface's first frame back until
 // {"frame": "present"}.
@@ -60,7 +61,7 @@ class Command {
     if (names.size() != 1) {
       Complain(
           "needs exactly one of call, raw, await, sleep_ms, window, frame, "
-          "app_exit, end");
+          "app_exit, crash, end");
       return Flow::kGoOn;
     }
     const std::string& name = names.front();
@@ -71,6 +72,7 @@ class Command {
     if (name == "window") Window();
     if (name == "frame") Frame();
     if (name == "app_exit") AppExit();
+    if (name == "crash") Crash();
     if (name == "end") return End();
     return Flow::kGoOn;
   }
@@ -204,6 +206,18 @@ class Command {
     if (!host_->AppExitCommand(kind.get<std::string>())) {
       Complain("app_exit " + kind.dump() +
                ": this host has no window, or no exit request is open");
+    }
+  }
+
+  void Crash() {
+    if (!OnlyKeys({"crash"})) return;
+    const json& kind = body_["crash"];
+    if (kind != "access_violation" && kind != "terminate" && kind != "abort") {
+      return Complain(
+          "crash needs \"access_violation\", \"terminate\" or \"abort\"");
+    }
+    if (!host_->Crash(kind.get<std::string>())) {
+      Complain("this host cannot crash");
     }
   }
 

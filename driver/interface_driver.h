@@ -44,6 +44,13 @@ class Host {
     (void)kind;
     return false;
   }
+  // The process crashes on the host's main thread, as a fault in the
+  // interface or a plugin would: "access_violation", "terminate" or
+  // "abort". False when this host cannot.
+  virtual bool Crash(const std::string& kind) {
+    (void)kind;
+    return false;
+  }
 };
 
 class CallLog;

@@ -15,6 +15,7 @@
 #include "bridge/engine_shutdown.h"
 #include "platform/platform.h"
 #include "runner/activate_window.h"
+#include "runner/crash_guard.h"
 #include "runner/debug_console.h"
 #include "runner/flutter_window.h"
 #include "runner/instance_mutex.h"
@@ -57,6 +58,8 @@ void RunMessageLoop() {
 
 int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/,
                       wchar_t* /*command_line*/, int /*show_command*/) {
+  // Before the engine or any plugin can crash the process with a mode on.
+  brenvo::InstallCrashGuard();
   platform::RestrictLibrarySearch();
   if (HandOverToRunningInstance()) return 0;
 

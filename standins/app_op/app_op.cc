@@ -15,6 +15,8 @@
 //   BRENVO_ENGINE_NULL_<export>=1    a text-returning export returns null
 //   BRENVO_ENGINE_DELAY_<export>=MS  the export sleeps MS ms after recording
 //   BRENVO_ENGINE_WAIT_<export>=PATH ... then waits until PATH exists (60 s)
+//   BRENVO_ENGINE_CRASH_<export>=KIND ... then crashes the process: KIND is
+//                                    access_violation, terminate or abort
 //   BRENVO_ENGINE_LOAD_DELAY_MS=MS   the load itself sleeps MS ms
 //   BRENVO_ENGINE_LOAD_DELAY_ONCE=1  ... but only the first load
 //
@@ -46,12 +48,14 @@
 
 namespace {
 
-// Record first, then the optional delay and wait, so a slow call shows in
-// the record while it is still running.
+// Record first, then the optional delay, wait and crash, so a slow call
+// shows in the record while it is still running, and a crashing one after
+// the crash (each line is written through at once).
 void Enter(const char* name, std::initializer_list<const char*> args) {
   app_op::RecordCall(name, args);
   app_op::DelayIfAsked(name);
   app_op::WaitIfAsked(name);
+  app_op::CrashIfAsked(name);
 }
 
 // `text` must outlive the call; the host copies it at once.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "standins/app_op/system.h"
+#include "standins/common/crash.h"
 
 namespace app_op {
 namespace {
@@ -54,6 +55,12 @@ void WaitIfAsked(std::string_view name) {
   while (!FileExists(*path) && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+void CrashIfAsked(std::string_view name) {
+  const std::optional<std::string> kind =
+      ReadEnv(Variable("BRENVO_ENGINE_CRASH_", name));
+  if (kind) standins::CrashAs(*kind);
 }
 
 // With BRENVO_ENGINE_LOAD_DELAY_ONCE=1 only the first load of the process is

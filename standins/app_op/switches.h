@@ -23,6 +23,11 @@ void DelayIfAsked(std::string_view name);
 // after 60 s.
 void WaitIfAsked(std::string_view name);
 
+// BRENVO_ENGINE_CRASH_<name>=KIND: the process crashes here, on the calling
+// thread, with KIND "access_violation", "terminate" or "abort"
+// (standins/common/crash.h).
+void CrashIfAsked(std::string_view name);
+
 // BRENVO_ENGINE_LOAD_DELAY_MS=MS: sleeps MS milliseconds.
 void LoadDelayIfAsked();
 

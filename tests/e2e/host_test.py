@@ -716,6 +716,95 @@ def answers_around_the_window_going(build, prefix):
         shutil.rmtree(gates, ignore_errors=True)
 
 
+# The low byte of each crash's exit code, as it reaches the shell: an access
+# violation ends with its exception code (0xC0000005), terminate and abort
+# with abort()'s 3.
+CRASH_CODE = {"access_violation": 5, "terminate": 3, "abort": 3}
+ON_ENTRY = {"tunnel": "op_tunnel_on", "proxy": "op_proxy_on"}
+# Never created: an off entry point told to wait for it hangs for 60 s.
+NEVER = windows_path(os.path.join(tempfile.gettempdir(), "brenvo-never-there"))
+
+
+def crash_on_main(kind):
+    return [{"crash": kind}], {}
+
+
+def crash_in_device_id(kind):
+    return ([call("get_device_id", call_id="device")],
+            {"BRENVO_ENGINE_CRASH_op_device_id": kind})
+
+
+def crash_in_proxy_on(kind):
+    return [], {"BRENVO_ENGINE_CRASH_op_proxy_on": kind}
+
+
+# (case, mode switched on (None: none), how it crashes, crash kind, engine
+# calls after the mode's switch-on, extra engine switches)
+CRASH_CASES = [
+    ("main thread, access violation", "tunnel", crash_on_main,
+     "access_violation", ["op_tunnel_off"], {}),
+    ("main thread, access violation", "proxy", crash_on_main,
+     "access_violation", ["op_proxy_off"], {}),
+    ("main thread, terminate", "tunnel", crash_on_main, "terminate",
+     ["op_tunnel_off"], {}),
+    ("main thread, terminate", "proxy", crash_on_main, "terminate",
+     ["op_proxy_off"], {}),
+    ("main thread, abort", "tunnel", crash_on_main, "abort",
+     ["op_tunnel_off"], {}),
+    ("main thread, abort", "proxy", crash_on_main, "abort",
+     ["op_proxy_off"], {}),
+    ("engine call on a worker", "tunnel", crash_in_device_id,
+     "access_violation", ["op_device_id", "op_tunnel_off"], {}),
+    ("engine call on a worker", "proxy", crash_in_device_id,
+     "access_violation", ["op_device_id", "op_proxy_off"], {}),
+    # Inside the switch-on itself, on its worker: the mode is being switched.
+    ("inside the switch-on", "proxy", crash_in_proxy_on, "abort",
+     ["op_proxy_off"], {}),
+    ("nothing on", None, crash_on_main, "access_violation", [], {}),
+    # An off entry point that hangs: the crash still ends the process, well
+    # before the engine's 60 s.
+    ("off entry point hangs", "tunnel", crash_on_main, "access_violation",
+     ["op_tunnel_off"], {"BRENVO_ENGINE_WAIT_op_tunnel_off": NEVER}),
+]
+# Far more than the guard's few seconds, far less than the hang.
+CRASH_EXIT_TIMEOUT = 30
+
+
+def crash_session(build, prefix, mode, route, kind, after_on, switches):
+    crash, env = route(kind)
+    commands = [call("access", call_id="access"), wait("access")]
+    if mode is not None:
+        commands.append(call("on", {"useProxy": "1"} if mode == "proxy"
+                             else None, call_id="on"))
+        # A switch-on that crashes is never answered.
+        if "BRENVO_ENGINE_CRASH_" + ON_ENTRY[mode] not in env:
+            commands.append(wait("on"))
+    with Brenvo(build, prefix, env={**env, **switches},
+                commands=commands + crash) as host:
+        code = host.wait_exit(timeout=CRASH_EXIT_TIMEOUT)
+        calls = host.engine_calls()
+        # Nothing else is called: no second off, no exit of the engine.
+        if mode is None:
+            assert calls == [], calls
+        else:
+            on_entry = ON_ENTRY[mode]
+            assert on_entry in calls, calls
+            assert calls[calls.index(on_entry) + 1:] == after_on, calls
+        # The crash's own code: never swallowed, never made a clean end.
+        assert code == CRASH_CODE[kind], (code, host.stderr_text())
+
+
+@scenario()
+def a_crash_switches_off_the_mode_that_was_on(build, prefix):
+    faults = []
+    for case, mode, route, kind, after_on, switches in CRASH_CASES:
+        try:
+            crash_session(build, prefix, mode, route, kind, after_on, switches)
+        except AssertionError as fault:
+            faults.append(((case, mode), fault))
+    assert not faults, "\n".join(map(str, faults))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)

@@ -515,10 +515,19 @@ TEST(DriverNoWindowTest, SaysSoOnStandardError) {
   std::ostringstream out;
   CerrCapture errors;
   driver::InterfaceDriver driver(&host, &out);
-  std::istringstream in(R"({"window":"close"})");
+  std::istringstream in(R"({"window":"close"})"
+                        "\n"
+                        R"({"crash":"abort"})"
+                        "\n"
+                        R"({"crash":"segfault"})"
+                        "\n");
   driver.Run(in, std::chrono::milliseconds(0));
   EXPECT_NE(errors.text().find("line 1: this host has no window"),
             std::string::npos);
+  // A host that cannot crash says so; an unknown kind never reaches one.
+  EXPECT_NE(errors.text().find("line 2: this host cannot crash"),
+            std::string::npos);
+  EXPECT_NE(errors.text().find("line 3: crash needs"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(SameThreadAndMainThread, DriverTest, testing::Bool());

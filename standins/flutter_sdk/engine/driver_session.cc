@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "standins/common/crash.h"
 #include "standins/common/environment.h"
 #include "standins/flutter_sdk/engine/engine_log.h"
 #include "standins/flutter_sdk/engine/internal.h"
@@ -204,6 +205,18 @@ bool DriverSession::AppExitCommand(const std::string& kind) {
   FlutterDesktopViewControllerRef controller = controller_;
   return mailbox_->Post(
       [controller, kind](HWND) { AppExit(controller, kind); });
+}
+
+// On the main thread, from the message loop, as a fault of the interface
+// or of a plugin's handler would come.
+bool DriverSession::Crash(const std::string& kind) {
+  if (!standins::IsCrashKind(kind)) return false;
+  return mailbox_->Post([kind](HWND) {
+    nlohmann::ordered_json event = Event("crash");
+    event["kind"] = kind;
+    LogEvent(event);
+    standins::CrashAs(kind);
+  });
 }
 
 }  // namespace standin_engine

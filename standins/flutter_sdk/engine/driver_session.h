@@ -63,6 +63,7 @@ class DriverSession : public driver::Host,
                      int64_t d) override;
   bool PresentFrame() override;
   bool AppExitCommand(const std::string& kind) override;
+  bool Crash(const std::string& kind) override;
 
  private:
   using Report = std::function<void(driver::InterfaceDriver&)>;
