@@ -7,14 +7,6 @@
 # files the tool wrote are never replaced.
 set(_ephemeral "${FLUTTER_MANAGED_DIR}/ephemeral")
 set(_config "${_ephemeral}/generated_config.cmake")
-if(NOT BRENVO_STANDIN_SDK)
-  if(NOT EXISTS "${_config}")
-    message(FATAL_ERROR "No Flutter SDK prepared in ${_ephemeral}: build with "
-      "`flutter build windows`, or configure with -DBRENVO_STANDIN_SDK=ON "
-      "(the mingw preset does) for the stand-in SDK")
-  endif()
-  return()
-endif()
 
 # The Flutter root a generated_config.cmake names. Read in a scope of its
 # own, where the file's settings for its parent scope stop.
@@ -42,10 +34,6 @@ if(EXISTS "${_config}")
 endif()
 
 set(_standins "${CMAKE_CURRENT_SOURCE_DIR}/standins")
-if(NOT EXISTS "${_standins}/flutter_sdk/CMakeLists.txt")
-  message(FATAL_ERROR "BRENVO_STANDIN_SDK asks for the stand-in Flutter SDK, "
-                      "which this tree does not hold (standins/)")
-endif()
 message(STATUS "Using the stand-in Flutter SDK")
 
 if(NOT FLUTTER_TARGET_PLATFORM)
@@ -84,7 +72,7 @@ file(WRITE "${_artifacts}/standin-sdk.cmake"
 execute_process(
   COMMAND "${CMAKE_COMMAND}" "-DFLUTTER_ROOT=${_root}"
           "-DPROJECT_DIR=${CMAKE_BINARY_DIR}/flutter_project"
-          "-DWINDOWS_DIR=${CMAKE_CURRENT_SOURCE_DIR}"
+          "-DWINDOWS_DIR=${CMAKE_SOURCE_DIR}"
           "-DPLUGINS_DIR=${_standins}/plugins"
           -P "${_standins}/flutter_tool/write_tool_files.cmake"
   RESULT_VARIABLE _failed)

@@ -2,9 +2,9 @@
 # Builds every configuration and runs every test: native (plain, ASan+UBSan,
 # TSan) and Windows under Wine. Ends with one line "N passed, N failed".
 set -uo pipefail
-repo=$(cd "$(dirname "$0")/.." && pwd)
+repo=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$repo"
-bash scripts/setup.sh || exit 1
+bash dev/scripts/setup.sh || exit 1
 
 passed=0
 failed=0
@@ -59,12 +59,12 @@ fi
 # The Windows build is installed: the host sessions run the bundle.
 if build_ok mingw windows install; then
   prefix="$repo/build/windows/wineprefix"
-  scripts/wine-prefix "$prefix"
+  dev/scripts/wine-prefix "$prefix"
   # One Wine server for the whole run makes each program start in ~0.2 s.
   WINEPREFIX="$prefix" wineserver -p 60
   # Wine's service processes start with the first program and inherit its
   # handles: let a throwaway program start them, not a test.
-  WINEPREFIX="$prefix" scripts/wine-run cmd /c exit </dev/null >/dev/null 2>&1 || true
+  WINEPREFIX="$prefix" dev/scripts/wine-run cmd /c exit </dev/null >/dev/null 2>&1 || true
   run_ctest build/windows
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
 fi

@@ -15,9 +15,10 @@ import time
 
 from harness import check_no_second_answer, place_files, windows_path
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-WINE_RUN = os.path.join(REPO, "scripts", "wine-run")
-WINE_PREFIX = os.path.join(REPO, "scripts", "wine-prefix")
+# The development folder.
+DEV = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+WINE_RUN = os.path.join(DEV, "scripts", "wine-run")
+WINE_PREFIX = os.path.join(DEV, "scripts", "wine-prefix")
 
 INSTANCE_MUTEX = "vosk.mutex"
 

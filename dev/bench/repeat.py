@@ -2,7 +2,7 @@
 """Runs bridge_bench several times, one process each, and prints every
 counter of every benchmark as minimum / median / maximum over the runs.
 
-    python3 bench/repeat.py build/native-bench/bin/bridge_bench [runs, default 3]
+    python3 dev/bench/repeat.py build/native-bench/bin/bridge_bench [runs, default 3]
         [more bridge_bench flags, e.g. --benchmark_filter=Burst]
 """
 import json

@@ -13,10 +13,10 @@ build runs the tool's backend and compiles the tool's version. A later preset
 configure must refuse rather than rewrite them.
 
 The tool's configure is also the shipping build's: it shows a warning when no
-tunnel engine is provided, and the host's own compile settings stay off the
-plugins."""
+tunnel engine is provided. In both builds the host's own settings (include
+root, strict C++17, NOMINMAX, warnings as errors, the Windows version, the
+static runtime) are on the host and stay off the plugins."""
 
-import json
 import os
 import shlex
 import shutil
@@ -40,21 +40,72 @@ def links(folder):
             for name in sorted(os.listdir(folder))}
 
 
+def build_statements(build):
+    """(outputs, rule, inputs, variables) of each build statement of the
+    folder's build.ninja."""
+    statements = []
+    with open(os.path.join(build, "build.ninja")) as file:
+        for line in file:
+            line = line.rstrip("\n")
+            if line.startswith("build "):
+                head, _, tail = line[len("build "):].partition(": ")
+                rule, *inputs = tail.split("|")[0].split()
+                statements.append((head.split(), rule, inputs, {}))
+            elif line.startswith("  ") and statements and " = " in line:
+                name, _, value = line.strip().partition(" = ")
+                statements[-1][3][name] = value.replace("$$", "$")
+    return statements
+
+
 def compile_flags(build, source_tail):
     """The compiler arguments of the first source whose path ends with
     source_tail."""
-    with open(os.path.join(build, "compile_commands.json")) as file:
-        for entry in json.load(file):
-            if entry["file"].replace("\\", "/").endswith(source_tail):
-                return shlex.split(entry["command"])
+    for _, rule, inputs, variables in build_statements(build):
+        if rule.startswith("CXX_COMPILER") and inputs[0].endswith(source_tail):
+            return shlex.split(" ".join(variables.get(name, "") for name in
+                                        ("DEFINES", "FLAGS", "INCLUDES")))
     raise AssertionError(f"{source_tail} is not compiled")
 
 
-def host_settings(flags, windows):
-    """Which of the host's own settings a compile has."""
-    return {"NOMINMAX": "-DNOMINMAX" in flags,
-            "windows/ on the include path": f"-I{windows}" in flags,
-            "strict C++17": "-std=c++17" in flags}
+def link_flags(build, output_tail):
+    """The linker options of the file whose path ends with output_tail."""
+    for outputs, rule, _, variables in build_statements(build):
+        if "LINKER" in rule and any(o.endswith(output_tail) for o in outputs):
+            return shlex.split(variables.get("LINK_FLAGS", ""))
+    raise AssertionError(f"{output_tail} is not linked")
+
+
+def host_settings(build, source_tail, windows, output_tail=None):
+    """Which of the host's own settings the compile of a source (and the link
+    of its output, when given) has."""
+    flags = compile_flags(build, source_tail)
+    found = {"NOMINMAX": "-DNOMINMAX" in flags,
+             "windows/ on the include path": f"-I{windows}" in flags,
+             "strict C++17": "-std=c++17" in flags,
+             "-Wall": "-Wall" in flags, "-Wextra": "-Wextra" in flags,
+             "-Werror": "-Werror" in flags,
+             "the Windows 10 API": "-D_WIN32_WINNT=0x0A00" in flags}
+    if output_tail:
+        link = link_flags(build, output_tail)
+        found["a static runtime"] = all(
+            option in link
+            for option in ("-static", "-static-libgcc", "-static-libstdc++"))
+    return found
+
+
+def check_settings(build, windows, problems, configure):
+    """The host's settings are its own: the host has all of them, a plugin
+    none. (The stand-in plugin packages link their own runtime statically,
+    as a package built with MinGW must, so a plugin's link is not asked.)"""
+    host = host_settings(build, "/runner/flutter_window.cc", windows,
+                         "runner/Brenvo.exe")
+    if not all(host.values()):
+        problems.append(f"{configure}: the host lacks its own settings: {host}")
+    plugin = host_settings(
+        build, "/app_links/windows/app_links_plugin_c_api.cc", windows)
+    if any(plugin.values()):
+        problems.append(f"{configure}: a plugin gets the host's settings: "
+                        f"{plugin}")
 
 
 def main():
@@ -69,21 +120,22 @@ def main():
         # 1. A configure before the tool's first build (an IDE, by hand).
         code, output = configure("cmake", "--preset", "mingw", cwd=windows)
         assert code == 0, f"the mingw preset does not configure:\n{output[-4000:]}"
-        standin_root = os.path.join(windows, "build", "windows", "flutter_root")
+        preset_build = os.path.join(windows, "build", "windows")
+        standin_root = os.path.join(preset_build, "flutter_root")
 
         # 2. The tool writes its own files: another Flutter root, the app's
         # version, plugin links into its package cache.
         flutter_root = os.path.join(work, "flutter")
         os.makedirs(os.path.join(flutter_root, "bin"))
         cache = os.path.join(work, "pub-cache")
-        shutil.copytree(os.path.join(windows, "standins"),
+        shutil.copytree(os.path.join(windows, "dev", "standins"),
                         os.path.join(cache, "standins"), symlinks=True)
         code, output = configure(
             "cmake", f"-DFLUTTER_ROOT={flutter_root}", f"-DPROJECT_DIR={app}",
             f"-DWINDOWS_DIR={windows}",
             f"-DPLUGINS_DIR={os.path.join(cache, 'standins', 'plugins')}",
             f"-DBUILD_NAME={TOOL_VERSION[0]}", f"-DBUILD_NUMBER={TOOL_VERSION[1]}",
-            "-P", os.path.join(windows, "standins", "flutter_tool",
+            "-P", os.path.join(windows, "dev", "standins", "flutter_tool",
                                "write_tool_files.cmake"))
         assert code == 0, output
         # The plugin files the tool rewrites in flutter/ are committed as it
@@ -128,16 +180,10 @@ def main():
             problems.append("no warning that the bundle lacks app-op.dll:\n"
                             + output[-2000:])
 
-        # The host's settings are its own: a plugin gets none of them.
-        host = host_settings(compile_flags(out, "/runner/flutter_window.cc"),
-                             windows)
-        if not all(host.values()):
-            problems.append(f"the host lacks its own settings: {host}")
-        plugin = host_settings(
-            compile_flags(out, "/app_links/windows/app_links_plugin_c_api.cc"),
-            windows)
-        if any(plugin.values()):
-            problems.append(f"a plugin gets the host's settings: {plugin}")
+        # The host's settings are its own, in the shipping build and in the
+        # development build.
+        check_settings(out, windows, problems, "the tool's configure")
+        check_settings(preset_build, windows, problems, "the mingw preset")
 
         # 4. Asked for the stand-in SDK again, a configure refuses rather than
         # rewrite the tool's files.

@@ -8,7 +8,7 @@ import os
 import sys
 import unittest
 
-from harness import REPO, SECOND_ANSWER_LINE, Session, check_answered_once
+from harness import DEV, SECOND_ANSWER_LINE, Session, check_answered_once
 from host import check_host_session
 
 ANSWERED = [{"event": "ready", "ms": 0},
@@ -69,7 +69,7 @@ class GateLine(unittest.TestCase):
         # The sessions look for the text the once-only gate of the stand-in
         # client wrapper prints; a change of wording there must not blind
         # them.
-        folder = os.path.join(REPO, "standins", "flutter_sdk",
+        folder = os.path.join(DEV, "standins", "flutter_sdk",
                               "cpp_client_wrapper")
         sources = ""
         for top, _, names in sorted(os.walk(folder)):

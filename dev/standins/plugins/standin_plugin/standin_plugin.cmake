@@ -24,4 +24,10 @@ function(add_standin_plugin package kind)
     PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include"
     PRIVATE "${_standin_repo}")
   target_link_libraries(${_target} PRIVATE flutter flutter_wrapper_plugin)
+  if(MINGW)
+    # Windows has no MinGW runtime: the package carries its own, so that it
+    # imports only system libraries and the engine.
+    target_link_options(${_target} PRIVATE
+      -static -static-libgcc -static-libstdc++)
+  endif()
 endfunction()

@@ -10,7 +10,8 @@ import tempfile
 import traceback
 from dataclasses import dataclass, field
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# The development folder.
+DEV = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 VPN = "com.tarnwick.app/vpn"
 # What the channel layer's once-only gate writes to standard error when it
 # drops a second answer, which then never reaches the interface driver.
@@ -95,7 +96,7 @@ def run(build, windows, script, engine="bin", env=None, timeout=120,
         command = [os.path.join(folder, program)]
         if windows:
             run_env["BRENVO_BUILD_DIR"] = build
-            command = [os.path.join(REPO, "scripts", "wine-run")] + command
+            command = [os.path.join(DEV, "scripts", "wine-run")] + command
         text = "\n".join(json.dumps(c) if not isinstance(c, str) else c for c in script)
         # Output goes to files, not pipes: Wine's service processes may
         # inherit the program's handles and keep a pipe open after it ends.

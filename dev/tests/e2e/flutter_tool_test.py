@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Builds the repository the way the Flutter tool builds a Windows app, and
-runs a session of the installed Brenvo.exe under Wine.
+"""Builds the product folders the way the Flutter tool builds a Windows app,
+and runs a session of the installed Brenvo.exe under Wine.
 
-The repository is copied as the windows/ folder of an app. A Flutter root is
+The repository without its development folder (dev/) is copied as the
+windows/ folder of an app, and the stand-in plugin packages into a package
+cache beside it, so the build can reach nothing of dev/. A Flutter root is
 prepared from the stand-in SDK that the development build made (its tool
 backend and engine artifacts, as an installed SDK has them). Then, as the
 tool does: its files are written (generated_config.cmake, plugin links, the
@@ -21,8 +23,9 @@ import tempfile
 from harness import call, wait
 from host import Brenvo, Prefix
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-TOOLCHAIN = os.path.join(REPO, "cmake", "mingw-w64-x86_64.cmake")
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+DEV = os.path.join(REPO, "dev")
+TOOLCHAIN = os.path.join(DEV, "cmake", "mingw-w64-x86_64.cmake")
 
 # What a user's bundle holds beside Brenvo.exe.
 BUNDLE_FILES = [
@@ -53,12 +56,27 @@ def run(*command, env=None):
     return done.stdout
 
 
-def copy_app(app):
+def copy_app(app, development=True):
     """The repository as the app's windows/ folder, without builds, history
-    or a prepared SDK."""
-    ignore = shutil.ignore_patterns(".git", "build*", "ephemeral", "__pycache__")
+    or a prepared SDK; without dev/ unless development."""
+    skipped = [".git", "build*", "ephemeral", "__pycache__"]
+
+    def ignore(folder, names):
+        ignored = shutil.ignore_patterns(*skipped)(folder, names)
+        if not development and os.path.samefile(folder, REPO):
+            ignored.add("dev")
+        return ignored
+
     shutil.copytree(REPO, os.path.join(app, "windows"), ignore=ignore,
                     symlinks=True)
+
+
+def copy_standins(cache):
+    """The stand-in packages in a package cache, as pub keeps plugins."""
+    standins = os.path.join(cache, "standins")
+    shutil.copytree(os.path.join(DEV, "standins"), standins, symlinks=True,
+                    ignore=shutil.ignore_patterns("__pycache__"))
+    return standins
 
 
 def prepare_flutter_root(build, root):
@@ -93,7 +111,9 @@ def main():
         app = os.path.join(work, "app")
         root = os.path.join(work, "flutter")
         windows = os.path.join(app, "windows")
-        copy_app(app)
+        copy_app(app, development=False)
+        assert not os.path.exists(os.path.join(windows, "dev"))
+        standins = copy_standins(os.path.join(work, "pub-cache"))
         prepare_flutter_root(build, root)
         # The tunnel engine is provided beside the sources, as a user would.
         os.makedirs(os.path.join(windows, "engine"))
@@ -103,8 +123,8 @@ def main():
         # The tool's files, then its backend lays out ephemeral/.
         run("cmake", f"-DFLUTTER_ROOT={root}", f"-DPROJECT_DIR={app}",
             f"-DWINDOWS_DIR={windows}",
-            f"-DPLUGINS_DIR={os.path.join(windows, 'standins', 'plugins')}",
-            "-P", os.path.join(windows, "standins", "flutter_tool",
+            f"-DPLUGINS_DIR={os.path.join(standins, 'plugins')}",
+            "-P", os.path.join(standins, "flutter_tool",
                                "write_tool_files.cmake"))
         backend = os.path.join(root, "packages", "flutter_tools", "bin",
                                "tool_backend.bat")

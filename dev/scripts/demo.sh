@@ -2,15 +2,15 @@
 # The main job: builds and installs Brenvo.exe with the stand-in Flutter
 # engine, plugins and demo tunnel engine, and runs a demo session of the
 # installed bundle under Wine. The interface driver inside the stand-in
-# engine plays scripts/demo-session.jsonl, then closes the window. Prints what the interface was answered (the transcript)
+# engine plays dev/scripts/demo-session.jsonl, then closes the window. Prints what the interface was answered (the transcript)
 # and what the demo engine was asked (its record), and exits with Brenvo's
 # exit code.
 #
-#   bash scripts/demo.sh                      headless (Wine's null display)
-#   bash scripts/demo.sh --screenshot out.png on a virtual X display, saving
-#                                             a picture of the window
+#   bash dev/scripts/demo.sh                      headless (Wine's null display)
+#   bash dev/scripts/demo.sh --screenshot out.png on a virtual X display, saving
+#                                                 a picture of the window
 set -euo pipefail
-repo=$(cd "$(dirname "$0")/.." && pwd)
+repo=$(cd "$(dirname "$0")/../.." && pwd)
 screenshot=""
 case "${1:-}" in
   "") ;;
@@ -20,7 +20,7 @@ case "${1:-}" in
   *) echo "usage: $0 [--screenshot FILE.png]" >&2; exit 2 ;;
 esac
 cd "$repo"
-bash scripts/setup.sh
+bash dev/scripts/setup.sh
 cmake --preset mingw >/dev/null
 # The bundle users get: Brenvo.exe with the engine, plugins, data and the
 # (demo) tunnel engine beside it.
@@ -57,7 +57,7 @@ if [ -n "$screenshot" ]; then
   # Wine desktop window, where Wine draws the title bar itself.
   export WINEPREFIX="$build/wineprefix-x11"
   if [ ! -f "$WINEPREFIX/.brenvo-x11" ]; then
-    scripts/wine-prefix "$WINEPREFIX"
+    dev/scripts/wine-prefix "$WINEPREFIX"
     export WINEDEBUG=-all
     wine reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
@@ -80,9 +80,9 @@ wait_for() {
   return 1
 }
 
-scripts/wine-run "$build/runner/Brenvo.exe" &
+dev/scripts/wine-run "$build/runner/Brenvo.exe" &
 pid=$!
-grep -v '^#' scripts/demo-session.jsonl >&3
+grep -v '^#' dev/scripts/demo-session.jsonl >&3
 if wait_for '"event":"answer","id":"debug"' && [ -n "$screenshot" ]; then
   wait_for '"visible":true'
   sleep 1  # the last answers drawn

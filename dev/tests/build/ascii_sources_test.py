@@ -11,7 +11,7 @@ line and column of its first such byte. Pass other paths to check those instead.
 import os
 import sys
 
-REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 SOURCE_FOLDERS = ["runner", "bridge", "autostart", "diagnostics", "platform",
                   "flutter"]
 # Not read as text by any compiler.
