@@ -1,7 +1,6 @@
 #include "bridge/engine_shutdown.h"
 
 #include "bridge/engine_library.h"
-#include "bridge/sync_point.h"
 #include "bridge/tunnel_state.h"
 #include "bridge/tunnel_switch.h"
 
@@ -11,7 +10,6 @@ void EngineShutdown() {
   if (!EngineLoaded()) return;
   // From the switch-off to the end of the engine's exit no switch-on is
   // claimed: one claimed after the switch-off would reach an exiting engine.
-  BRENVO_SYNC_POINT("switch.shutdown");
   const ExitUnderWay exiting;
   SwitchOffForExit();
   TunnelExit();  // called even when nothing was switched off

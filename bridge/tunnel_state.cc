@@ -94,7 +94,12 @@ void StoreSwitchState(const SwitchState& state) {
   });
 }
 
+// A shutdown's own op_tunnel_exit counts once: the thread's outer hold.
+thread_local int exits_held_here = 0;
+
 ExitUnderWay::ExitUnderWay() {
+  if (exits_held_here++ > 0) return;
+  BRENVO_SYNC_POINT("switch.exit_begins");
   ChangeUntilDone([](SwitchState seen) {
     ++seen.exits;
     return seen;
@@ -102,6 +107,7 @@ ExitUnderWay::ExitUnderWay() {
 }
 
 ExitUnderWay::~ExitUnderWay() {
+  if (--exits_held_here > 0) return;
   ChangeUntilDone([](SwitchState seen) {
     --seen.exits;
     return seen;

@@ -58,7 +58,8 @@ bool ChangeSwitchState(SwitchState& expected, const SwitchState& wanted);
 // the exits under way (others change those at any time); waiters wake.
 void StoreSwitchState(const SwitchState& state);
 
-// Counts an exit under way for the life of the object.
+// Counts an exit under way for the life of the object; one held inside
+// another on the same thread counts with it.
 class ExitUnderWay {
  public:
   ExitUnderWay();
