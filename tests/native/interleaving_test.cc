@@ -890,21 +890,27 @@ struct Scenario {
 TEST(InterleavingTest, EveryOrderingOfOverlappingCallsKeepsThePromises) {
   const Search all;
   const Search two{2};
+  const Search three{3};
+#if defined(BRENVO_UNDER_TSAN)
+  const Search exit_set = two;  // a minute's orderings under the sanitizer
+#else
+  const Search exit_set = all;
+#endif
   std::vector<Scenario> scenarios = {
       {"two switch-ons", false, {On("", "a"), On("1", "b")}, all},
       {"two inits", false, {Plain("init"), Plain("init")}, all},
       {"two option calls", false, {Rules("r1"), Rules("r2")}, all},
       {"an option and a switch-on", false, {Rules("r1"), On("", "a")}, all},
       {"off during a switch-on", false, {On("1", "a"), Plain("off")}, all},
-      {"on, then the exit", false, {On("", "a"), Plain("exit")}, two},
-      {"on and access", false, {On("", "a"), Plain("access")}, two},
+      {"on, then the exit", false, {On("", "a"), Plain("exit")}, exit_set},
+      {"on and access", false, {On("", "a"), Plain("access")}, three},
       {"access, then on", true, {Plain("access"), On("", "a")}, all},
       {"on and tunnel_exit", false, {On("", "a"), Plain("tunnel_exit")}, all},
       {"init with on", false, {Plain("init"), On("", "a")}, all},
       {"a claim after a cancel",
        false,
        {On("", "a"), Plain("exit"), On("1", "b")},
-       two},
+       three},
   };
 #if !defined(BRENVO_UNDER_TSAN)
   // Thousands of orderings each: minutes under ThreadSanitizer, which the
