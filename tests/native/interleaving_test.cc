@@ -299,6 +299,7 @@ class Explorer : public brenvo::sync::Scheduler {
     state_after_.clear();
     main_faults_.clear();
     engaged_at_exit_.reset();
+    claim_of_.clear();
     exiting_ = false;
     any_bound_passed_ = false;
     any_bound_settled_ = false;
@@ -334,10 +335,16 @@ class Explorer : public brenvo::sync::Scheduler {
             script_[i].method,
             std::make_unique<EncodableValue>(script_[i].arguments));
         const size_t before = EngineCalls().size();
+        const uint32_t generation = brenvo::LoadSwitchState().generation;
         handling_ = true;
         brenvo::VpnChannel(call, std::make_unique<ExploredResult>(
                                      &book_, int(i), &main_thread_));
         handling_ = false;
+        // Nobody else ran: a new generation is the claim this call won.
+        const SwitchState claimed = brenvo::LoadSwitchState();
+        if (claimed.generation != generation) {
+          claim_of_[int(i)] = claimed.generation;
+        }
         const std::vector<EngineCall> calls = EngineCalls();
         for (size_t c = before; c < calls.size(); ++c) {
           if (calls[c].thread == main_thread_) {
@@ -598,6 +605,11 @@ class Explorer : public brenvo::sync::Scheduler {
       if (exit_running && engaged_at_exit_ != state.generation) {
         Fail("a switch-on entered the engine while it was told to exit");
       }
+      auto own = claim_of_.find(slot.call);
+      if (own == claim_of_.end() || state.phase != SwitchState::kEngaged ||
+          state.generation != own->second) {
+        Fail("a switch-on entered the engine on a claim not its own");
+      }
     }
   }
 
@@ -724,6 +736,10 @@ class Explorer : public brenvo::sync::Scheduler {
     if (state.SaysOn() != !left.empty()) {
       Fail("the state says " + std::string(state.SaysOn() ? "on" : "off") +
            " with " + std::to_string(left.size()) + " modes on");
+    }
+    if (state.SaysOn() && left.size() == 1 &&
+        (left[0] == "proxy") != state.proxy) {
+      Fail("the state's mode is not the engine's");
     }
     if (script_.back().method == "exit" && !left.empty()) {
       Fail("a mode left on after the shutdown");
@@ -859,6 +875,7 @@ class Explorer : public brenvo::sync::Scheduler {
   std::map<int64_t, SwitchState> state_after_;  // step -> the state then
   std::vector<std::string> main_faults_;
   std::optional<uint32_t> engaged_at_exit_;
+  std::map<int, uint32_t> claim_of_;  // "on" call -> the generation it won
   bool exiting_ = false;
   bool any_bound_passed_ = false;
   bool any_bound_settled_ = false;
