@@ -583,13 +583,17 @@ class Explorer : public brenvo::sync::Scheduler {
   void Note(int chosen, const Slot& slot) {
     const int64_t step = step_ + 1;
     runner_[step] = chosen;
+    // The main thread acts for the call it handles (only a fault makes it
+    // reach these points).
+    const int call = chosen == 0 ? current_call_ : slot.call;
+    if (call < 0) return;
     if (slot.point == "options.change") {
-      change_order_.push_back(slot.call);
-      changed_in_[slot.call] = step;
+      change_order_.push_back(call);
+      changed_in_[call] = step;
     }
     if (slot.point == "reply.post") {
-      posts_[slot.call] = {slot.thread, slot.last_step};
-      if (script_[size_t(slot.call)].method == "access") {
+      posts_[call] = {slot.thread, slot.last_step};
+      if (script_[size_t(call)].method == "access") {
         JudgeShutdownReturn(slot, slot.last_step, state_after_[slot.last_step]);
       }
     }
@@ -605,7 +609,7 @@ class Explorer : public brenvo::sync::Scheduler {
       if (exit_running && engaged_at_exit_ != state.generation) {
         Fail("a switch-on entered the engine while it was told to exit");
       }
-      auto own = claim_of_.find(slot.call);
+      auto own = claim_of_.find(call);
       if (own == claim_of_.end() || state.phase != SwitchState::kEngaged ||
           state.generation != own->second) {
         Fail("a switch-on entered the engine on a claim not its own");
