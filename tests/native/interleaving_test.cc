@@ -69,6 +69,8 @@ Things Touches(const std::string& label) {
   if (prefix == "thread") return {};  // nothing shared before its first point
   if (point == "switch.take_settling") return {"init"};
   if (point == "switch.loop_returned") return {"init", "engine"};
+  // A send is part of the cache's round: it stays ordered with changes.
+  if (point == "options.call_option") return {"options", "engine"};
   if (point.find(".call_") != std::string::npos) return {"engine"};
   if (point.find("_returned") != std::string::npos) {
     return {"switch", "engine"};
@@ -295,6 +297,7 @@ class Explorer : public brenvo::sync::Scheduler {
     change_order_.clear();
     changed_in_.clear();
     runner_.clear();
+    point_of_.clear();
     posts_.clear();
     state_after_.clear();
     main_faults_.clear();
@@ -583,6 +586,7 @@ class Explorer : public brenvo::sync::Scheduler {
   void Note(int chosen, const Slot& slot) {
     const int64_t step = step_ + 1;
     runner_[step] = chosen;
+    point_of_[step] = slot.point;
     // The main thread acts for the call it handles (only a fault makes it
     // reach these points).
     const int call = chosen == 0 ? current_call_ : slot.call;
@@ -840,17 +844,27 @@ class Explorer : public brenvo::sync::Scheduler {
           Fail(action.method + " answered before the engine had " + name);
       }
     }
-    // A call's worker sends no value changed after the worker had begun
-    // sending: it is not held by calls arriving after its own.
-    std::map<int, int64_t> first_send;  // thread -> step
+    // A sender sends the values of its round as they were when it took
+    // the round (its last step on the cache before the send), never values
+    // changed after: it is not held by calls arriving after its own.
     for (const EngineCall& c : calls) {
       if (c.name != "op_tunnel_option") continue;
-      auto first = first_send.emplace(runner_[c.step], c.step).first;
       auto from = owner.find(c.args[1]);
-      if (from == owner.end()) continue;
-      if (changed_in_.count(from->second) != 0 &&
-          changed_in_[from->second] > first->second) {
-        Fail("a worker sent a value changed after it began sending");
+      if (from == owner.end() || changed_in_.count(from->second) == 0) {
+        continue;
+      }
+      const int thread = runner_[c.step];
+      int64_t took = 0;
+      for (int64_t s = c.step - 1; s > 0; --s) {
+        const std::string& point = point_of_[s];
+        if (runner_[s] == thread && point.rfind("options.", 0) == 0 &&
+            point != "options.call_option") {
+          took = s;
+          break;
+        }
+      }
+      if (changed_in_[from->second] > took) {
+        Fail("a worker sent a value changed after its round began");
       }
     }
   }
@@ -875,7 +889,8 @@ class Explorer : public brenvo::sync::Scheduler {
   std::vector<int> change_order_;
   std::map<int, int64_t> changed_in_;  // call -> the step it changed options
   std::map<int64_t, int> runner_;      // step -> the thread that ran it
-  std::map<int, Post> posts_;          // call -> its worker's post
+  std::map<int64_t, std::string> point_of_;     // step -> the point it left
+  std::map<int, Post> posts_;                   // call -> its worker's post
   std::map<int64_t, SwitchState> state_after_;  // step -> the state then
   std::vector<std::string> main_faults_;
   std::optional<uint32_t> engaged_at_exit_;
