@@ -61,6 +61,7 @@ void InitMethod(const flutter::EncodableMap& arguments,
     reply->Error("symbol_not_found", "Failed to lookup init symbols");
     return;
   }
+  BRENVO_SYNC_POINT("init.claim");
   if (!claim.compare_exchange_strong(seen, kInitRunning)) {
     ReplyAlreadyInit(reply);
     return;

@@ -23,6 +23,11 @@ void Reach(const char* point, const Condition& until) {
   if (Held()) installed.load()->Reach(held_id, point, until);
 }
 
+bool ReachBounded(const char* point, const Condition& settled) {
+  if (!Held()) return settled();
+  return installed.load()->ReachBounded(held_id, point, settled);
+}
+
 int BeforeThreadStart() {
   return Held() ? installed.load()->ThreadStarting() : -1;
 }

@@ -6,8 +6,8 @@
 // product compiles every point away.
 //
 // A point's name starts with the shared thing the step after it touches
-// ("switch.", "options.", "reply.", "thread."), so that a test can tell
-// which steps commute.
+// ("switch.", "init.", "options.", "reply.", "thread."), so that a test can
+// tell which steps commute.
 
 #include <chrono>
 #include <condition_variable>
@@ -29,6 +29,10 @@ class Scheduler {
   // Parks thread `id` at `point` until the test lets it go on; a thread
   // with a condition is let go only once the condition holds.
   virtual void Reach(int id, const char* point, const Condition& until) = 0;
+  // Parks thread `id` at a bounded wait for `settled`; returns whether it
+  // settled before the bound, as the test chose.
+  virtual bool ReachBounded(int id, const char* point,
+                            const Condition& settled) = 0;
   virtual void ThreadEnded(int id) = 0;
 };
 
@@ -42,6 +46,7 @@ bool Held();
 // every thread a held thread starts is held too).
 void HoldThisThread(int id);
 void Reach(const char* point, const Condition& until = nullptr);
+bool ReachBounded(const char* point, const Condition& settled);
 // Parent side of a thread start: the new thread's number, -1 when it is
 // not held. Then the child's side, and the parent's when the start failed.
 int BeforeThreadStart();
@@ -79,18 +84,22 @@ void Await(const char* point, std::unique_lock<std::mutex>& lock,
   changed.wait(lock, until);
 }
 
-// The same, bounded: false when `limit` passed first. A held thread may
-// find its bound passed at any point the test chooses.
+// The same, bounded: false when `limit` passed first. For a held thread
+// the test chooses "settled before the bound" or "bound passed".
 template <typename Until>
 bool AwaitFor(const char* point, std::unique_lock<std::mutex>& lock,
               std::condition_variable& changed, std::chrono::nanoseconds limit,
               Until until) {
 #if defined(BRENVO_SYNC_POINTS)
   if (Held()) {
+    std::mutex* mutex = lock.mutex();
     lock.unlock();
-    Reach(point);
+    const bool settled = ReachBounded(point, [mutex, &until] {
+      std::lock_guard<std::mutex> guard(*mutex);
+      return until();
+    });
     lock.lock();
-    return until();
+    return settled;
   }
 #else
   (void)point;

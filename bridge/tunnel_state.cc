@@ -23,7 +23,17 @@ SettledSignal& Signal() {
 constexpr uint64_t kPhaseMask = 0x7;
 constexpr uint64_t kProxyBit = 0x8;
 constexpr uint64_t kOffPendingBit = 0x10;
+constexpr int kExitsShift = 16;
+constexpr uint64_t kExitsMask = uint64_t{0xffff} << kExitsShift;
 constexpr int kGenerationShift = 32;
+
+// Moves the word by `change` in one compare-exchange per try.
+template <typename Change>
+void ChangeUntilDone(Change change) {
+  SwitchState seen = LoadSwitchState();
+  while (!ChangeSwitchState(seen, change(seen))) {
+  }
+}
 
 }  // namespace
 
@@ -32,6 +42,7 @@ SwitchState SwitchState::Decode(uint64_t word) {
   state.phase = static_cast<Phase>(word & kPhaseMask);
   state.proxy = (word & kProxyBit) != 0;
   state.off_pending = (word & kOffPendingBit) != 0;
+  state.exits = static_cast<uint16_t>((word & kExitsMask) >> kExitsShift);
   state.generation = static_cast<uint32_t>(word >> kGenerationShift);
   return state;
 }
@@ -39,6 +50,7 @@ SwitchState SwitchState::Decode(uint64_t word) {
 uint64_t SwitchState::Encode() const {
   return static_cast<uint64_t>(phase) | (proxy ? kProxyBit : 0) |
          (off_pending ? kOffPendingBit : 0) |
+         (static_cast<uint64_t>(exits) << kExitsShift) |
          (static_cast<uint64_t>(generation) << kGenerationShift);
 }
 
@@ -57,6 +69,7 @@ SwitchState LoadSwitchState() {
 }
 
 bool ChangeSwitchState(SwitchState& expected, const SwitchState& wanted) {
+  BRENVO_SYNC_POINT("switch.change");
   uint64_t word = expected.Encode();
   SettledSignal& signal = Signal();
   bool changed = false;
@@ -74,12 +87,31 @@ bool ChangeSwitchState(SwitchState& expected, const SwitchState& wanted) {
 }
 
 void StoreSwitchState(const SwitchState& state) {
-  SettledSignal& signal = Signal();
-  {
-    std::lock_guard<std::mutex> lock(signal.mutex);
-    TunnelState().switch_state.store(state.Encode());
-  }
-  signal.changed.notify_all();
+  ChangeUntilDone([&state](SwitchState seen) {
+    SwitchState moved = state;
+    moved.exits = seen.exits;
+    return moved;
+  });
+}
+
+// A shutdown's own op_tunnel_exit counts once: the thread's outer hold.
+thread_local int exits_held_here = 0;
+
+ExitUnderWay::ExitUnderWay() {
+  if (exits_held_here++ > 0) return;
+  BRENVO_SYNC_POINT("switch.exit_begins");
+  ChangeUntilDone([](SwitchState seen) {
+    ++seen.exits;
+    return seen;
+  });
+}
+
+ExitUnderWay::~ExitUnderWay() {
+  if (--exits_held_here > 0) return;
+  ChangeUntilDone([](SwitchState seen) {
+    --seen.exits;
+    return seen;
+  });
 }
 
 SwitchState AwaitSettled(const char* point, uint32_t generation,
@@ -107,7 +139,7 @@ int64_t MonotonicNanoseconds() {
 
 void ResetTunnelStateForTesting() {
   TunnelStateRecord& s = TunnelState();
-  StoreSwitchState(SwitchState());
+  s.switch_state = SwitchState().Encode();
   s.init_settle_deadline = 0;
   s.init = kInitNone;
 }

@@ -23,6 +23,9 @@ struct SwitchState {
   Phase phase = kOff;
   bool proxy = false;        // the mode of the latest switch-on
   bool off_pending = false;  // an "off" or the exit met the switch-on
+  // Shutdowns and op_tunnel_exit calls under way. While any runs, no
+  // switch-on is claimed or enters the engine: it is being told to exit.
+  uint16_t exits = 0;
   // Each switch-on claims the next generation, so that a worker whose claim
   // was cancelled cannot mistake a later claim for its own.
   uint32_t generation = 0;
@@ -51,8 +54,19 @@ TunnelStateRecord& TunnelState();
 SwitchState LoadSwitchState();
 // Compare-exchange of the whole word; `expected` is updated on failure.
 bool ChangeSwitchState(SwitchState& expected, const SwitchState& wanted);
-// For the owner of the current state only: one store, and waiters wake.
+// For the owner of the current state only: moves it to `state`, keeping
+// the exits under way (others change those at any time); waiters wake.
 void StoreSwitchState(const SwitchState& state);
+
+// Counts an exit under way for the life of the object; one held inside
+// another on the same thread counts with it.
+class ExitUnderWay {
+ public:
+  ExitUnderWay();
+  ~ExitUnderWay();
+  ExitUnderWay(const ExitUnderWay&) = delete;
+  ExitUnderWay& operator=(const ExitUnderWay&) = delete;
+};
 
 // Waits until the state is Settled for `generation`, at most `limit` when
 // one is given; returns the state read last. Never on a worker that must

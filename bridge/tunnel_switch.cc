@@ -130,12 +130,17 @@ void TunnelOnWork(const EngineReply& reply, const OnRequest& request,
     ReplyError(reply, kSymbolNotFound, kOnSymbolsMessage);
     return;
   }
-  // The exit may have cancelled the claim: then the engine is not asked.
+  // The exit may have cancelled the claim, or be telling the engine to exit
+  // now: then the engine is not asked.
+  bool engaged = false;
   if (!MoveSwitchOn(claim.generation, SwitchState::kSwitchingOn,
-                    [](SwitchState seen) {
-                      seen.phase = SwitchState::kEngaged;
+                    [&engaged](SwitchState seen) {
+                      engaged = seen.exits == 0;
+                      if (!engaged) return Phased(seen, SwitchState::kOff);
+                      seen.phase = SwitchState::kEngaged;  // the mark stays
                       return seen;
-                    })) {
+                    }) ||
+      !engaged) {
     ReplyOnCancelled(reply);
     return;
   }
@@ -244,8 +249,10 @@ EngineOutcome TunnelExit() {
   if (exit_engine == nullptr) {
     return {kSymbolNotFound, "Failed to lookup TunnelExit symbol"};
   }
+  const ExitUnderWay exiting;
   BRENVO_SYNC_POINT("switch.call_exit");
   exit_engine();
+  BRENVO_SYNC_POINT("switch.exit_returned");
   return {};
 }
 
@@ -258,6 +265,12 @@ void TunnelOnMethod(const flutter::EncodableMap& arguments,
     // reach the engine, and one "off" would switch only one mode off.
     if (seen.phase != SwitchState::kOff) {
       reply->Error("already_tunnel_on", "Already tunnel on");
+      return;
+    }
+    // The engine is being told to exit: a switch-on now would reach an
+    // engine on its way out.
+    if (seen.exits != 0) {
+      reply->Error("tunnel_exiting", "The tunnel engine is exiting");
       return;
     }
     if (Entry(Engine().tunnel_option) == nullptr) {

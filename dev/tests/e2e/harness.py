@@ -68,9 +68,10 @@ def place_files(build, placed, folders, env):
 
 
 def run(build, windows, script, engine="bin", env=None, timeout=120,
-        placed=(), install=()):
+        placed=(), install=(), engine_text=None):
     """Runs one session. `engine` is the build's folder holding the app-op.dll
     to place beside the program ("bin", "engines/no_loop", ...) or None;
+    `engine_text`, when given, is written as an app-op.dll that is no library;
     `install` names the folders, one inside the other, that hold both.
     The program starts from a working folder that is not its own; `placed`
     puts more files "beside" it, in that "working" folder or on its "path"
@@ -84,6 +85,9 @@ def run(build, windows, script, engine="bin", env=None, timeout=120,
         shutil.copy2(os.path.join(build, "bin", program), folder)
         if engine is not None:
             shutil.copy2(os.path.join(build, engine, "app-op.dll"), folder)
+        if engine_text is not None:
+            with open(os.path.join(folder, "app-op.dll"), "w") as fake:
+                fake.write(engine_text)
         working = os.path.join(top, "working")
         os.mkdir(working)
         log = os.path.join(top, "engine.log")

@@ -103,12 +103,16 @@ def library_missing(build, windows):
     code, message = s.error(1)
     folder = windows_path(s.folder) + "\\" if windows else s.folder + "/"
     prefix = folder + "app-op.dll not found. Error code: "
-    assert code == "file_not_found"
-    assert message.startswith(prefix), (message, prefix)
-    assert message[len(prefix):].isdigit() and message[len(prefix)] != "0"
+    assert (code, message) == ("file_not_found", prefix + "126")
     assert s.error(2) == ("symbol_not_found", "Failed to lookup init symbols")
     assert s.error(3) == ("symbol_not_found", "Failed to lookup InstallDriver")
     assert s.engine_calls == []
+    # A file of that name that is no library: "not a valid library".
+    s = run(build, windows, [call("access", call_id=1), wait()], engine=None,
+            engine_text="not a library\n")
+    folder = windows_path(s.folder) + "\\" if windows else s.folder + "/"
+    expected = folder + "app-op.dll not found. Error code: 193"
+    assert s.error(1) == ("file_not_found", expected), s.answer(1)
 
 
 @windows_only

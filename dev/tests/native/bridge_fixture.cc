@@ -108,12 +108,18 @@ static int32_t FakeTunnelOn() {
   Record("op_tunnel_on");
   return FakeBehaviour().tunnel_on_status;
 }
-static void FakeTunnelOff() { Record("op_tunnel_off"); }
+static void FakeTunnelOff() {
+  OffGate().Pass();
+  Record("op_tunnel_off");
+}
 static void FakeProxyOn() {
   SwitchOnGate().Pass();
   Record("op_proxy_on");
 }
-static void FakeProxyOff() { Record("op_proxy_off"); }
+static void FakeProxyOff() {
+  OffGate().Pass();
+  Record("op_proxy_off");
+}
 static const char* FakeDeviceId() {
   Record("op_device_id");
   return FakeBehaviour().null_texts ? nullptr : "device-1";
@@ -180,6 +186,11 @@ Gate& SwitchOnGate() {
 }
 
 Gate& OptionGate() {
+  static Gate gate;
+  return gate;
+}
+
+Gate& OffGate() {
   static Gate gate;
   return gate;
 }
@@ -288,7 +299,7 @@ platform::NativeMessageLoop& TestLoop() {
 void BridgeTest::SetUp() {
   main_thread = std::this_thread::get_id();
   for (Gate* gate : {&VersionGate(), &LoopGate(), &SwitchOnGate(),
-                     &OptionGate(), &VoidGate()}) {
+                     &OptionGate(), &VoidGate(), &OffGate()}) {
     gate->Open();
   }
   brenvo::ResetEngineLibraryForTesting();

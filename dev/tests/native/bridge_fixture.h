@@ -103,6 +103,8 @@ Gate& SwitchOnGate();
 Gate& OptionGate();
 // op_repair_network and op_tunnel_exit pass this one before they return.
 Gate& VoidGate();
+// The off exports (op_tunnel_off, op_proxy_off) pass this one first.
+Gate& OffGate();
 
 // Polls `done` until it holds or `limit` passes; returns whether it holds.
 bool WaitFor(const std::function<bool()>& done,

@@ -169,7 +169,7 @@ class Randomiser {
 // the system refuses to start is answered with an error on any row.
 bool ErrorAllowed(const std::string& method, const std::string& code) {
   static const std::map<std::string, std::set<std::string>> allowed = {
-      {"on", {"already_tunnel_on", "tunnel_shut_down"}},
+      {"on", {"already_tunnel_on", "tunnel_shut_down", "tunnel_exiting"}},
       {"off", {"already_tunnel_off"}},
       {"init", {"already_init"}},
       {"set_auto_start", {"invalid_arguments", "com_task_service_failed"}}};

@@ -1,5 +1,6 @@
 // Switching, options, initialisation and the shutdown on the way out.
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "bridge/engine_shutdown.h"
@@ -413,6 +414,81 @@ TEST_F(BridgeTest, EveryEndOfASwitchOnLetsTheNextOneThrough) {
     EXPECT_EQ(next.kind, Answer::kSuccess) << next.code;
     EXPECT_EQ(next.value, EncodableValue(c.status));
   }
+}
+
+// "get_status" tells the truth while an off entry point is still running:
+// the mode is on until the engine has switched it off.
+TEST_F(BridgeTest, StatusStaysOnUntilTheOffEntryReturns) {
+  for (const char* proxy : {"", "1"}) {
+    SCOPED_TRACE(*proxy ? "proxy" : "tunnel");
+    SetUp();
+    LoadFakeEngine();
+    Run("on", Map({{"useProxy", proxy}}));
+    OffGate().Close();
+    const int off = Call("off");
+    ASSERT_TRUE(OffGate().AwaitHeld(1));
+    EXPECT_EQ(Run("get_status").value, EncodableValue(true));
+    OffGate().Open();
+    EXPECT_EQ(Await(off).kind, Answer::kSuccess);
+    EXPECT_EQ(Run("get_status").value, EncodableValue(false));
+  }
+}
+
+struct ExitingCase {
+  const char* label;
+  bool tunnel_on;               // switched on before the exit
+  std::function<void()> begin;  // starts the exit; op_tunnel_exit is held
+};
+
+// While the engine is told to exit (a repeated "access", the exit's own
+// shutdown or the interface's "tunnel_exit"), no switch-on reaches it: an
+// "on" meanwhile is refused, and the next one after the exit goes through.
+TEST_F(BridgeTest, NoSwitchOnReachesTheEngineWhileItExits) {
+  std::thread shutdown;
+  const ExitingCase cases[] = {
+      {"repeated access", true, [this] { Call("access"); }},
+      {"the exit's shutdown", true,
+       [&shutdown] { shutdown = std::thread(brenvo::EngineShutdown); }},
+      {"tunnel_exit", false, [this] { Call("tunnel_exit"); }},
+  };
+  for (const ExitingCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    LoadFakeEngine();
+    if (c.tunnel_on) Run("on");
+    VoidGate().Close();
+    c.begin();
+    ASSERT_TRUE(VoidGate().AwaitHeld(1));
+    const Answer refused = Run("on");
+    EXPECT_EQ(refused.code, "tunnel_exiting");
+    EXPECT_EQ(refused.message, "The tunnel engine is exiting");
+    EXPECT_EQ(EngineCallNames().back(), "op_tunnel_exit");
+    VoidGate().Open();
+    if (shutdown.joinable()) shutdown.join();
+    AwaitAll();
+    EXPECT_EQ(ModesLeftOn(), Names{});
+    EXPECT_EQ(Run("on").value, EncodableValue(int32_t{0}));
+  }
+}
+
+// A switch-on claimed before the engine is told to exit, but not yet in
+// it, never enters it while op_tunnel_exit runs.
+TEST_F(BridgeTest, ASwitchOnOnItsWayNeverMeetsARunningExit) {
+  LoadFakeEngine();
+  FakeBehaviour().held_option_value = "held";
+  OptionGate().Close();
+  const int on = Call("on", Map({{"tlsMode", "held"}}));
+  ASSERT_TRUE(OptionGate().AwaitHeld(1));
+  VoidGate().Close();
+  const int exit_call = Call("tunnel_exit");
+  ASSERT_TRUE(VoidGate().AwaitHeld(1));
+  OptionGate().Open();
+  EXPECT_EQ(Await(on).code, "tunnel_shut_down");
+  VoidGate().Open();
+  EXPECT_EQ(Await(exit_call).kind, Answer::kSuccess);
+  const Names names = EngineCallNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "op_tunnel_on"), 0);
+  EXPECT_EQ(Run("get_status").value, EncodableValue(false));
 }
 
 // A second "init" while the first is still on its worker is refused: the
