@@ -13,10 +13,8 @@ import subprocess
 import tempfile
 import time
 
-from harness import check_no_second_answer, place_files, windows_path
+from harness import DEV, check_no_second_answer, place_files, windows_path
 
-# The development folder.
-DEV = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WINE_RUN = os.path.join(DEV, "scripts", "wine-run")
 WINE_PREFIX = os.path.join(DEV, "scripts", "wine-prefix")
 
@@ -417,11 +415,18 @@ def isolated_bin(build, extra_files=()):
     return folder
 
 
+def relay_call_lines(trace, name):
+    """(line number, thread, arguments) of every relay-traced call of
+    `name`, in order."""
+    marker = f":Call {name}("
+    return [(number, line.split(":", 1)[0],
+             line.split(marker, 1)[1].rsplit(") ret=", 1)[0])
+            for number, line in enumerate(trace.splitlines()) if marker in line]
+
+
 def relay_calls(trace, name):
     """The arguments of every relay-traced call of `name`, in order."""
-    marker = f":Call {name}("
-    return [line.split(marker, 1)[1].rsplit(") ret=", 1)[0]
-            for line in trace.splitlines() if marker in line]
+    return [args for _, _, args in relay_call_lines(trace, name)]
 
 
 def relay_index(trace, text, start=0):

@@ -17,8 +17,8 @@ from host import (ANSWER_CANCEL, ANSWER_EXIT, BLOCK_TEXT_CHINESE,
                   WM_DESTROY,
                   WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION, WM_FONTCHANGE,
                   Brenvo, MutexHolder, Prefix, isolated_bin, VirtualDisplay,
-                  relay_calls, relay_engine_calls, relay_index, relay_text,
-                  second_start)
+                  relay_call_lines, relay_calls, relay_engine_calls,
+                  relay_index, relay_text, second_start)
 
 # name -> (function, prefix name)
 SCENARIOS = {}
@@ -283,15 +283,6 @@ SET_TRAY_ICON = call("setIcon", {"iconPath": "app_icon.ico"}, "tray",
 NIM_ADD, NIM_DELETE = 0, 2
 
 
-def trace_calls(trace, name):
-    """(line number, thread, first argument) of each relay-traced call of
-    `name`, in order."""
-    marker = f":Call {name}("
-    return [(number, line.split(":", 1)[0],
-             line.split(marker, 1)[1].split(",", 1)[0].split(")", 1)[0])
-            for number, line in enumerate(trace.splitlines()) if marker in line]
-
-
 def end_by_closing(host, prefix):
     host.send(CLOSE)
 
@@ -335,11 +326,10 @@ def tray_icon_goes_with_the_window_on_every_way_out(build, prefix):
             if way is end_by_closing:
                 # Through the engine's exit request, which the interface
                 # granted.
-                assert [e["held"] for e in events
-                        if e["event"] == "exit_request"] == [False], events
+                assert exit_requests(host) == [False], events
 
-            icon_calls = trace_calls(trace, "shell32.Shell_NotifyIconW")
-            assert [arg for _, _, arg in icon_calls] == [
+            icon_calls = relay_call_lines(trace, "shell32.Shell_NotifyIconW")
+            assert [args.split(",", 1)[0] for _, _, args in icon_calls] == [
                 f"{NIM_ADD:08x}", f"{NIM_DELETE:08x}"], (way.__name__, icon_calls)
             removed, main_thread = icon_calls[1][0], icon_calls[1][1]
             engine = [(number, export)
@@ -364,7 +354,7 @@ def tray_icon_goes_with_the_window_on_every_way_out(build, prefix):
             # own look at the apartment as it shuts down comes earlier).
             left = [number for name in ("ole32.CoUninitialize",
                                         "combase.CoUninitialize")
-                    for number, thread, _ in trace_calls(trace, name)
+                    for number, thread, _ in relay_call_lines(trace, name)
                     if thread == main_thread]
             assert left and max(left) > engine[-1][0], \
                 (way.__name__, left, engine)

@@ -1,6 +1,7 @@
 #include "standins/plugins/standin_plugin/standin_plugin.h"
 
 #include <flutter/plugin_registrar_windows.h>
+#include <flutter/standard_method_codec.h>
 #include <windows.h>
 
 #include <memory>
@@ -54,6 +55,17 @@ void RegisterStandinPlugin(FlutterDesktopPluginRegistrarRef registrar,
   }
   windows_registrar->AddPlugin(
       std::make_unique<StandinPlugin>(windows_registrar, std::move(delegate)));
+}
+
+void ServeMethodCalls(
+    flutter::PluginRegistrarWindows* registrar, const char* channel,
+    flutter::MethodCallHandler<flutter::EncodableValue> handler) {
+  // The handler stays registered on the messenger after the channel object
+  // is gone.
+  flutter::MethodChannel<flutter::EncodableValue>(
+      registrar->messenger(), channel,
+      &flutter::StandardMethodCodec::GetInstance())
+      .SetMethodCallHandler(std::move(handler));
 }
 
 }  // namespace standin_plugins

@@ -1,6 +1,8 @@
 #ifndef STANDINS_PLUGINS_STANDIN_PLUGIN_STANDIN_PLUGIN_H_
 #define STANDINS_PLUGINS_STANDIN_PLUGIN_STANDIN_PLUGIN_H_
 
+#include <flutter/encodable_value.h>
+#include <flutter/method_channel.h>
 #include <flutter/plugin_registrar_windows.h>
 #include <flutter_plugin_registrar.h>
 
@@ -22,6 +24,12 @@ using WindowProcFactory = std::function<flutter::WindowProcDelegate(
 void RegisterStandinPlugin(FlutterDesktopPluginRegistrarRef registrar,
                            const char* name,
                            const WindowProcFactory& window_proc = nullptr);
+
+// Answers the method calls on `channel` (standard method codec) with
+// `handler` until the engine shuts down, as a plugin's own channel does.
+void ServeMethodCalls(
+    flutter::PluginRegistrarWindows* registrar, const char* channel,
+    flutter::MethodCallHandler<flutter::EncodableValue> handler);
 
 }  // namespace standin_plugins
 

@@ -2,7 +2,6 @@
 
 #include <flutter/encodable_value.h>
 #include <flutter/method_channel.h>
-#include <flutter/standard_method_codec.h>
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
@@ -79,30 +78,26 @@ class TrayIcon {
 flutter::WindowProcDelegate ServeTray(
     flutter::PluginRegistrarWindows* registrar) {
   auto icon = std::make_shared<TrayIcon>();
-  // The handler stays registered on the messenger after the channel object
-  // is gone.
-  flutter::MethodChannel<flutter::EncodableValue>(
-      registrar->messenger(), kChannel,
-      &flutter::StandardMethodCodec::GetInstance())
-      .SetMethodCallHandler(
-          [icon, registrar](
-              const flutter::MethodCall<flutter::EncodableValue>& call,
-              std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>>
-                  result) {
-            if (call.method_name() == "setIcon") {
-              flutter::FlutterView* view = registrar->GetView();
-              HWND root = view != nullptr
-                              ? GetAncestor(view->GetNativeWindow(), GA_ROOT)
-                              : nullptr;
-              icon->Add(root);
-              result->Success();
-            } else if (call.method_name() == "destroy") {
-              icon->Remove("destroy");
-              result->Success();
-            } else {
-              result->NotImplemented();
-            }
-          });
+  standin_plugins::ServeMethodCalls(
+      registrar, kChannel,
+      [icon, registrar](
+          const flutter::MethodCall<flutter::EncodableValue>& call,
+          std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>>
+              result) {
+        if (call.method_name() == "setIcon") {
+          flutter::FlutterView* view = registrar->GetView();
+          HWND root = view != nullptr
+                          ? GetAncestor(view->GetNativeWindow(), GA_ROOT)
+                          : nullptr;
+          icon->Add(root);
+          result->Success();
+        } else if (call.method_name() == "destroy") {
+          icon->Remove("destroy");
+          result->Success();
+        } else {
+          result->NotImplemented();
+        }
+      });
   return [icon](HWND window, UINT message, WPARAM,
                 LPARAM) -> std::optional<LRESULT> {
     if (message == WM_DESTROY && window == icon->owner()) {

@@ -2,7 +2,6 @@
 
 #include <flutter/encodable_value.h>
 #include <flutter/method_channel.h>
-#include <flutter/standard_method_codec.h>
 #include <windows.h>
 
 #include <memory>
@@ -17,22 +16,18 @@ constexpr char kChannel[] = "window_manager";
 // plugin does: no WM_CLOSE and no WM_DESTROY come first.
 flutter::WindowProcDelegate ServeWindowCommands(
     flutter::PluginRegistrarWindows* registrar) {
-  // The handler stays registered on the messenger after the channel object
-  // is gone.
-  flutter::MethodChannel<flutter::EncodableValue>(
-      registrar->messenger(), kChannel,
-      &flutter::StandardMethodCodec::GetInstance())
-      .SetMethodCallHandler(
-          [](const flutter::MethodCall<flutter::EncodableValue>& call,
-             std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>>
-                 result) {
-            if (call.method_name() == "destroy") {
-              PostQuitMessage(0);
-              result->Success();
-            } else {
-              result->NotImplemented();
-            }
-          });
+  standin_plugins::ServeMethodCalls(
+      registrar, kChannel,
+      [](const flutter::MethodCall<flutter::EncodableValue>& call,
+         std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>>
+             result) {
+        if (call.method_name() == "destroy") {
+          PostQuitMessage(0);
+          result->Success();
+        } else {
+          result->NotImplemented();
+        }
+      });
   return nullptr;  // watches the window, handling nothing
 }
 
