@@ -113,7 +113,7 @@ def prefix(request, prefixes):
 @pytest.fixture
 def bundle_copy(build):
     """A copy of the installed bundle that the test may change, removed
-    after it."""
+    after it. Asked for before `brenvo`, it goes after the hosts have."""
     folder = isolated_bin(build)
     yield folder
     shutil.rmtree(folder, ignore_errors=True)

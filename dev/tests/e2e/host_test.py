@@ -488,7 +488,7 @@ def app_theme(prefix):
 # The setting, and the dark flag DWM attribute 20 is given.
 @pytest.mark.parametrize("light, flags", [("0", ["1"]), ("1", ["0"]), (None, [])],
                          ids=["dark", "light", "no_setting"])
-def test_title_bar_follows_the_app_theme(build, brenvo, bundle_copy, app_theme,
+def test_title_bar_follows_the_app_theme(build, bundle_copy, app_theme, brenvo,
                                          light, flags):
     shutil.copy2(os.path.join(build, "fixtures", "dwmapi", "dwmapi.dll"),
                  bundle_copy)
@@ -508,8 +508,8 @@ def test_title_bar_follows_the_app_theme(build, brenvo, bundle_copy, app_theme,
 
 
 @pytest.mark.parametrize("where", HELPER_PLACES)
-def test_engine_imports_come_from_the_program_folder_only(build, brenvo,
-                                                          bundle_copy, where):
+def test_engine_imports_come_from_the_program_folder_only(build, bundle_copy,
+                                                          brenvo, where):
     shutil.copy2(os.path.join(build, ENGINE_WITH_HELPER, "app-op.dll"),
                  bundle_copy)
     placed = [(HELPER, where)]
@@ -553,15 +553,16 @@ def test_window_messages_that_keep_it_running(brenvo):
 
 
 @pytest.mark.parametrize("case", ["no_assets", "no_view"])
-def test_view_controller_failure_exits_with_1(request, brenvo, case):
+def test_view_controller_failure_exits_with_1(request, case):
     # The engine cannot run (no assets in the bundle), or the view cannot be
     # made: no view controller, so the wrapper's view() is null.
     if case == "no_assets":
         folder = request.getfixturevalue("bundle_copy")
         shutil.rmtree(os.path.join(folder, "data", "flutter_assets"))
-        host = brenvo(folder=folder)
+        host = request.getfixturevalue("brenvo")(folder=folder)
     else:
-        host = brenvo(env={"BRENVO_ENGINE_FAIL": "view"})
+        host = request.getfixturevalue("brenvo")(
+            env={"BRENVO_ENGINE_FAIL": "view"})
     assert host.wait_exit() == 1, case
     names = host.flutter_names()
     assert "engine_create" in names, (case, names)
