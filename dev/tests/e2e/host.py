@@ -439,16 +439,29 @@ def relay_index(trace, text, start=0):
     return -1
 
 
-def relay_engine_calls(trace):
-    """(line number, thread, export) of each demo-engine export the trace
-    shows beginning, in order."""
-    marker = 'L"BRENVO_ENGINE_DELAY_'
+def relay_switch_reads(trace, switch):
+    """(line number, thread, export) of each read of the demo engine's
+    switch `switch` (e.g. "BRENVO_ENGINE_DELAY_") the trace shows, in order."""
+    marker = f'L"{switch}'
     calls = []
     for number, line in enumerate(trace.splitlines()):
         if ":Call KERNEL32.GetEnvironmentVariableW(" in line and marker in line:
             export = line.split(marker, 1)[1].split('"', 1)[0]
             calls.append((number, line.split(":", 1)[0], export))
     return calls
+
+
+def relay_engine_calls(trace):
+    """(line number, thread, export) of each demo-engine export the trace
+    shows beginning, in order."""
+    return relay_switch_reads(trace, "BRENVO_ENGINE_DELAY_")
+
+
+def relay_engine_returns(trace):
+    """(line number, thread, export) of each demo-engine export the trace
+    shows about to return: its crash switch is read last, after its delay
+    and wait."""
+    return relay_switch_reads(trace, "BRENVO_ENGINE_CRASH_")
 
 
 def relay_text(argument):
