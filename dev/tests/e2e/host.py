@@ -55,6 +55,8 @@ QUIT = {"app_exit": "quit"}
 
 EVENT_TIMEOUT = 30
 EXIT_TIMEOUT = 60
+# How long a start waits for an instance on its way out before it exits 1.
+ENDING_INSTANCE_WAIT = 60
 
 
 class Prefix:
@@ -354,7 +356,7 @@ def check_host_session(events, stderr, engine_events):
     assert not faults, f"answers the engine recorded as faults: {faults}"
 
 
-def second_start(build, prefix, args=(), env=None):
+def second_start(build, prefix, args=(), env=None, timeout=EXIT_TIMEOUT):
     """Starts Brenvo.exe once more and waits for it; returns the exit code
     and the engine events it caused itself (none, when it only handed over)."""
     folder = tempfile.mkdtemp(prefix="brenvo-second-")
@@ -363,7 +365,7 @@ def second_start(build, prefix, args=(), env=None):
         run_env = {"BRENVO_FLUTTER_LOG": log}
         run_env.update(env or {})
         done = prefix.wine(os.path.join(os.path.abspath(build), BUNDLE, "Brenvo.exe"),
-                           *args, env=run_env)
+                           *args, env=run_env, timeout=timeout)
         return done.returncode, read_json_lines(log)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
@@ -399,7 +401,7 @@ class MutexHolder:
     def __exit__(self, *exc):
         open(self.release, "w").close()
         try:
-            self.process.wait(timeout=EXIT_TIMEOUT)
+            self.process.wait(timeout=EXIT_TIMEOUT + ENDING_INSTANCE_WAIT)
         finally:
             if self.process.poll() is None:
                 self.process.kill()

@@ -12,7 +12,8 @@ import tempfile
 from harness import (DEBUG, ENGINE_WITH_HELPER, HELPER, HELPER_PLACES, call,
                      check_helper_search, run_scenarios, wait, windows_path)
 from host import (ANSWER_CANCEL, ANSWER_EXIT, BLOCK_TEXT_CHINESE,
-                  BLOCK_TEXT_ENGLISH, BUNDLE, HOLD_EXIT_REQUESTS,
+                  BLOCK_TEXT_ENGLISH, BUNDLE, ENDING_INSTANCE_WAIT,
+                  EXIT_TIMEOUT, HOLD_EXIT_REQUESTS,
                   HOLD_FIRST_FRAME, HOST_PREFIX_DPI, PRESENT_FRAME, QUIT,
                   WM_DESTROY,
                   WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION, WM_FONTCHANGE,
@@ -177,7 +178,8 @@ def start_while_another_holds_the_mutex_exits_with_1(build, prefix):
     # over to. One on its way out that never goes is waited for, bounded.
     for mode in ("starting", "ending"):
         with MutexHolder(build, prefix, mode):
-            code, own_events = second_start(build, prefix)
+            code, own_events = second_start(
+                build, prefix, timeout=ENDING_INSTANCE_WAIT + EXIT_TIMEOUT)
         assert code == 1, (mode, code)
         # Given up before any window: no engine, no view, no plugin.
         assert own_events == [], (mode, own_events)
