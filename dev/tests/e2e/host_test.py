@@ -187,8 +187,9 @@ def start_while_another_holds_the_mutex_exits_with_1(build, prefix):
 
 @scenario()
 def start_while_the_first_switches_off_runs_after_it(build, prefix):
-    # The first instance's window has closed; its engine takes 5 s to exit.
-    env = {"BRENVO_ENGINE_DELAY_op_tunnel_exit": "5000"}
+    # The first instance's window has closed; its engine takes 35 s to exit,
+    # longer than the shutdown's own 30 s bound for a switch inside it.
+    env = {"BRENVO_ENGINE_DELAY_op_tunnel_exit": "35000"}
     with Brenvo(build, prefix, env=env, commands=[
             call("access", call_id="access"), wait("access"), CLOSE]) as first:
         first.wait_until(lambda: "op_tunnel_exit" in first.engine_calls(),
