@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <memory>
 #include <type_traits>
 #include <utility>
 
+#include "bridge/engine_shutdown.h"
 #include "runner/window_identity.h"
 
 namespace brenvo {
@@ -28,9 +30,14 @@ UniqueHandle& GlobalMutex() {
   return mutex;
 }
 
-// Long enough for an engine to switch the tunnel off at exit; short enough
-// that a start does not seem lost.
-constexpr DWORD kEndingInstanceWaitMs = 30000;
+// At least an instance's longest way out: its shutdown's wait for a switch
+// inside the engine, then as long again for the engine's off and exit and
+// the window's going.
+constexpr DWORD kEndingInstanceWaitMs =
+    2 * std::chrono::duration_cast<std::chrono::milliseconds>(kExitSwitchWait)
+            .count();
+// A start owns the mutex only for a moment while it looks.
+constexpr DWORD kStartLooksWaitMs = 30000;
 // Another start may own the mutex for a moment while it looks; an instance
 // on its way out owns it until it has gone.
 constexpr DWORD kEndingProbeWaitMs = 1000;
@@ -72,7 +79,7 @@ void MarkInstanceEnding() {
   if (marked || !InstanceMutex()) return;
   marked = true;
   // A start may own it for a moment while it looks; never released.
-  WaitForSingleObject(InstanceMutex().get(), kEndingInstanceWaitMs);
+  WaitForSingleObject(InstanceMutex().get(), kStartLooksWaitMs);
 }
 
 bool RunningInstanceIsEnding() {

@@ -6,7 +6,9 @@
 #include "runner/activate_window.h"
 #include "runner/dpi.h"
 #include "runner/instance_mutex.h"
+#include "runner/process_end.h"
 #include "runner/shutdown_block.h"
+#include "runner/way_out.h"
 #include "runner/window_class_registry.h"
 #include "runner/window_identity.h"
 #include "runner/window_theme.h"
@@ -205,6 +207,8 @@ void Win32Window::Close() {
 }
 
 void Win32Window::EndSession(HWND window) {
+  // The console's close may be shutting down and ending the process.
+  if (!ClaimWayOut(WayOutBy::kMainThread)) AwaitProcessEnd();
   MarkInstanceEnding();
   // Windows shows the reason while the engine closes the tunnel.
   ShutdownBlockReasonCreate(window, ShutdownBlockText());

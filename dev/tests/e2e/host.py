@@ -55,6 +55,8 @@ QUIT = {"app_exit": "quit"}
 
 EVENT_TIMEOUT = 30
 EXIT_TIMEOUT = 60
+# How long a start waits for an instance on its way out before it exits 1.
+ENDING_INSTANCE_WAIT = 60
 
 
 class Prefix:
@@ -354,7 +356,7 @@ def check_host_session(events, stderr, engine_events):
     assert not faults, f"answers the engine recorded as faults: {faults}"
 
 
-def second_start(build, prefix, args=(), env=None):
+def second_start(build, prefix, args=(), env=None, timeout=EXIT_TIMEOUT):
     """Starts Brenvo.exe once more and waits for it; returns the exit code
     and the engine events it caused itself (none, when it only handed over)."""
     folder = tempfile.mkdtemp(prefix="brenvo-second-")
@@ -363,7 +365,7 @@ def second_start(build, prefix, args=(), env=None):
         run_env = {"BRENVO_FLUTTER_LOG": log}
         run_env.update(env or {})
         done = prefix.wine(os.path.join(os.path.abspath(build), BUNDLE, "Brenvo.exe"),
-                           *args, env=run_env)
+                           *args, env=run_env, timeout=timeout)
         return done.returncode, read_json_lines(log)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
@@ -399,7 +401,7 @@ class MutexHolder:
     def __exit__(self, *exc):
         open(self.release, "w").close()
         try:
-            self.process.wait(timeout=EXIT_TIMEOUT)
+            self.process.wait(timeout=EXIT_TIMEOUT + ENDING_INSTANCE_WAIT)
         finally:
             if self.process.poll() is None:
                 self.process.kill()
@@ -439,16 +441,29 @@ def relay_index(trace, text, start=0):
     return -1
 
 
-def relay_engine_calls(trace):
-    """(line number, thread, export) of each demo-engine export the trace
-    shows beginning, in order."""
-    marker = 'L"BRENVO_ENGINE_DELAY_'
+def relay_switch_reads(trace, switch):
+    """(line number, thread, export) of each read of the demo engine's
+    switch `switch` (e.g. "BRENVO_ENGINE_DELAY_") the trace shows, in order."""
+    marker = f'L"{switch}'
     calls = []
     for number, line in enumerate(trace.splitlines()):
         if ":Call KERNEL32.GetEnvironmentVariableW(" in line and marker in line:
             export = line.split(marker, 1)[1].split('"', 1)[0]
             calls.append((number, line.split(":", 1)[0], export))
     return calls
+
+
+def relay_engine_calls(trace):
+    """(line number, thread, export) of each demo-engine export the trace
+    shows beginning, in order."""
+    return relay_switch_reads(trace, "BRENVO_ENGINE_DELAY_")
+
+
+def relay_engine_returns(trace):
+    """(line number, thread, export) of each demo-engine export the trace
+    shows about to return: its crash switch is read last, after its delay
+    and wait."""
+    return relay_switch_reads(trace, "BRENVO_ENGINE_CRASH_")
 
 
 def relay_text(argument):

@@ -1,9 +1,10 @@
 // host-hold-mutex.exe MODE NAME READY RELEASE: creates the named mutex as an
 // instance does, then creates the file READY and keeps the mutex until the
-// file RELEASE exists (at most 60 s). MODE "starting" gives up ownership at
-// once, as an instance does before it creates its window; "ending" keeps
-// it, as an instance does once its message loop has ended. Paths may be
-// absolute Unix paths under Wine. Exits 0, or 1 when the mutex existed.
+// file RELEASE exists (at most 150 s, longer than a start waits). MODE
+// "starting" gives up ownership at once, as an instance does before it creates
+// its window; "ending" keeps it, as an instance does once its message loop has
+// ended. Paths may be absolute Unix paths under Wine. Exits 0, or 1 when the
+// mutex existed.
 
 #include <windows.h>
 
@@ -20,7 +21,7 @@ int wmain(int argc, wchar_t** argv) {
   FILE* ready = _wfopen(argv[3], L"w");
   if (ready == nullptr) return 2;
   std::fclose(ready);
-  for (int waited = 0; waited < 60000; waited += 20) {
+  for (int waited = 0; waited < 150000; waited += 20) {
     if (GetFileAttributesW(argv[4]) != INVALID_FILE_ATTRIBUTES) break;
     Sleep(20);
   }

@@ -12,13 +12,14 @@ import tempfile
 from harness import (DEBUG, ENGINE_WITH_HELPER, HELPER, HELPER_PLACES, call,
                      check_helper_search, run_scenarios, wait, windows_path)
 from host import (ANSWER_CANCEL, ANSWER_EXIT, BLOCK_TEXT_CHINESE,
-                  BLOCK_TEXT_ENGLISH, BUNDLE, HOLD_EXIT_REQUESTS,
+                  BLOCK_TEXT_ENGLISH, BUNDLE, ENDING_INSTANCE_WAIT,
+                  EXIT_TIMEOUT, HOLD_EXIT_REQUESTS,
                   HOLD_FIRST_FRAME, HOST_PREFIX_DPI, PRESENT_FRAME, QUIT,
                   WM_DESTROY,
                   WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION, WM_FONTCHANGE,
                   Brenvo, MutexHolder, Prefix, isolated_bin, VirtualDisplay,
                   relay_call_lines, relay_calls, relay_engine_calls,
-                  relay_index, relay_text, second_start)
+                  relay_engine_returns, relay_index, relay_text, second_start)
 
 # name -> (function, prefix name)
 SCENARIOS = {}
@@ -177,7 +178,8 @@ def start_while_another_holds_the_mutex_exits_with_1(build, prefix):
     # over to. One on its way out that never goes is waited for, bounded.
     for mode in ("starting", "ending"):
         with MutexHolder(build, prefix, mode):
-            code, own_events = second_start(build, prefix)
+            code, own_events = second_start(
+                build, prefix, timeout=ENDING_INSTANCE_WAIT + EXIT_TIMEOUT)
         assert code == 1, (mode, code)
         # Given up before any window: no engine, no view, no plugin.
         assert own_events == [], (mode, own_events)
@@ -185,8 +187,9 @@ def start_while_another_holds_the_mutex_exits_with_1(build, prefix):
 
 @scenario()
 def start_while_the_first_switches_off_runs_after_it(build, prefix):
-    # The first instance's window has closed; its engine takes 5 s to exit.
-    env = {"BRENVO_ENGINE_DELAY_op_tunnel_exit": "5000"}
+    # The first instance's window has closed; its engine takes 35 s to exit,
+    # longer than the shutdown's own 30 s bound for a switch inside it.
+    env = {"BRENVO_ENGINE_DELAY_op_tunnel_exit": "35000"}
     with Brenvo(build, prefix, env=env, commands=[
             call("access", call_id="access"), wait("access"), CLOSE]) as first:
         first.wait_until(lambda: "op_tunnel_exit" in first.engine_calls(),
@@ -478,6 +481,105 @@ def end_of_session_shuts_the_tunnel_down(build, prefix):
             closed = relay_index(trace, f"Call KERNEL32.CloseHandle({handle})",
                                  created)
             assert closed == -1 or closed > ended, (name, closed, ended)
+
+
+# As long as a real switch-on may take over a slow or lossy network.
+SLOW_SWITCH_MS = "8000"
+OFF_ENTRY = {"tunnel": "op_tunnel_off", "proxy": "op_proxy_off"}
+
+
+def check_exit_after_returns(trace, exports):
+    """The engine is told to exit only once each of `exports` has returned."""
+    exits = [number for number, _, export in relay_engine_calls(trace)
+             if export == "op_tunnel_exit"]
+    returned = {export: number
+                for number, _, export in relay_engine_returns(trace)}
+    for export in exports:
+        assert exits and export in returned and returned[export] < exits[0], \
+            (export, exits, returned)
+
+
+@scenario("host")
+def every_way_out_lets_a_slow_switch_on_finish_then_switches_it_off(build, prefix):
+    # The switch-on is inside the engine, for 8 s, when the host is told to
+    # go: the way out lets it return, switches its mode off, and only then
+    # tells the engine to exit. At the end of the session the block reason
+    # stands meanwhile.
+    faults = []
+    for way, mode in ((end_by_closing, "tunnel"), (end_by_quitting, "proxy"),
+                      (end_the_session, "tunnel")):
+        on_entry, off_entry = ON_ENTRY[mode], OFF_ENTRY[mode]
+        env = {"WINEDEBUG": "-all,+relay",
+               f"BRENVO_ENGINE_DELAY_{on_entry}": SLOW_SWITCH_MS}
+        commands = [call("access", call_id="access"), wait("access"),
+                    call("on", {"useProxy": "1"} if mode == "proxy" else None,
+                         call_id="on")]
+        try:
+            with Brenvo(build, prefix, env=env, commands=commands) as host:
+                host.wait_until(lambda: on_entry in host.engine_calls(),
+                                "the switch-on inside the engine")
+                way(host, prefix)
+                assert host.wait_exit() == 0
+                calls = host.engine_calls()
+                after_on = calls[calls.index(on_entry) + 1:]
+                expected = [off_entry, "op_tunnel_exit"]
+                if way is end_the_session:
+                    # The loop's end, if reached, tells the engine to exit
+                    # once more.
+                    assert after_on in (expected, expected + ["op_tunnel_exit"]), \
+                        calls
+                    trace = host.stderr_text()
+                    shown = relay_index(trace, "Call user32.ShutdownBlockReasonCreate")
+                    gone = relay_index(trace, "Call user32.ShutdownBlockReasonDestroy")
+                    begun = {}
+                    for number, _, export in relay_engine_calls(trace):
+                        begun.setdefault(export, number)
+                    assert 0 <= shown < begun[off_entry] < \
+                        begun["op_tunnel_exit"] < gone, (shown, begun, gone)
+                else:
+                    assert after_on == expected, calls
+                check_exit_after_returns(host.stderr_text(),
+                                         [on_entry, off_entry])
+        except AssertionError as fault:
+            faults.append(((way.__name__, mode), fault))
+    assert not faults, "\n".join(map(str, faults))
+
+
+@scenario("host")
+def a_close_lets_a_slow_off_finish_before_the_engine_exits(build, prefix):
+    # The "off" is inside the engine, for 8 s, when the window closes: the
+    # engine is told to exit only once it has returned, and it is not called
+    # again.
+    env = {"WINEDEBUG": "-all,+relay",
+           "BRENVO_ENGINE_DELAY_op_tunnel_off": SLOW_SWITCH_MS}
+    with Brenvo(build, prefix, env=env,
+                commands=[*SWITCH_TUNNEL_ON, call("off", call_id="off")]) as host:
+        assert host.answer("on")["success"] == 0
+        host.wait_until(lambda: "op_tunnel_off" in host.engine_calls(),
+                        "the off inside the engine")
+        host.send(CLOSE)
+        assert host.wait_exit() == 0
+        calls = host.engine_calls()
+        assert calls[calls.index("op_tunnel_on") + 1:] == [
+            "op_tunnel_off", "op_tunnel_exit"], calls
+        check_exit_after_returns(host.stderr_text(), ["op_tunnel_off"])
+
+
+@scenario()
+def a_close_during_a_slow_engine_load_ends_the_process_at_once(build, prefix):
+    # The engine library's DllMain runs for 30 s, holding the loader lock
+    # all that time: the process ends without waiting for it.
+    env = {"BRENVO_ENGINE_LOAD_DELAY_MS": "30000"}
+    with Brenvo(build, prefix, env=env,
+                commands=[call("access", call_id="access")]) as host:
+        host.wait_for("window", visible=True)
+        host.wait_until(
+            lambda: any(r["call"] == "load" for r in host.engine_records()),
+            "the engine library's DllMain")
+        host.send(CLOSE)
+        assert host.wait_exit(timeout=10) == 0
+        # Not loaded when the shutdown ran: nothing of it is called.
+        assert host.engine_calls() == [], host.engine_calls()
 
 
 @scenario("host")
