@@ -56,6 +56,9 @@ void ApplyCreationSettings(ITaskDefinition* definition) {
   if (FAILED(definition->get_Settings(settings.GetAddressOf()))) return;
   settings->put_StartWhenAvailable(VARIANT_TRUE);
   settings->put_DisallowStartIfOnBatteries(VARIANT_FALSE);
+  // Otherwise Windows stops the instance started at logon, with no shutdown,
+  // the moment the computer goes onto batteries.
+  settings->put_StopIfGoingOnBatteries(VARIANT_FALSE);
   CallWithText(settings.Get(), &ITaskSettings::put_ExecutionTimeLimit,
                kNoExecutionTimeLimit);
 }
