@@ -2,6 +2,7 @@
 
 #include <wrl/client.h>
 
+#include "autostart/auto_start_request.h"
 #include "autostart/com_support.h"
 #include "autostart/task_service.h"
 
@@ -66,6 +67,8 @@ void ApplyCreationSettings(ITaskDefinition* definition) {
 }  // namespace
 
 bool IsAutoStartTaskEnabled(const std::wstring& task_name) {
+  // Answered without the Task Scheduler: such a name never names the task.
+  if (!IsRootFolderTaskName(task_name)) return false;
   const RootTaskFolder root = OpenRootTaskFolder();
   if (root.failed_step) return false;
   ComPtr<IRegisteredTask> task;

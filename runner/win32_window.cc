@@ -152,6 +152,8 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
       break;
     case WM_DPICHANGED: {
       const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      // Any program may post one, with no rectangle.
+      if (suggested == nullptr) return 0;
       SetWindowPos(window, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left,
                    suggested->bottom - suggested->top,

@@ -14,7 +14,7 @@ from harness import (DEBUG, ENGINE_WITH_HELPER, HELPER, HELPER_PLACES, call,
 from host import (ANSWER_CANCEL, ANSWER_EXIT, BLOCK_TEXT_CHINESE,
                   BLOCK_TEXT_ENGLISH, BUNDLE, HOLD_EXIT_REQUESTS,
                   HOLD_FIRST_FRAME, HOST_PREFIX_DPI, PRESENT_FRAME, QUIT,
-                  WM_DESTROY,
+                  WM_DESTROY, WM_DPICHANGED,
                   WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION, WM_FONTCHANGE,
                   Brenvo, MutexHolder, Prefix, isolated_bin, VirtualDisplay,
                   relay_call_lines, relay_calls, relay_engine_calls,
@@ -576,9 +576,12 @@ def hook_consuming_close_keeps_the_window(build, prefix):
 def window_messages_that_keep_it_running(build, prefix):
     with Brenvo(build, prefix, commands=SWITCH_TUNNEL_ON) as host:
         host.answer("on")
-        # An end of session that was called off does nothing; a font change
-        # reloads the engine's fonts (posted after it, so handled after it).
-        host.send(post(WM_ENDSESSION, 0), post(WM_FONTCHANGE))
+        # A DPI change posted by another program, without the rectangle the
+        # system's own points to, and an end of session that was called off
+        # do nothing; a font change reloads the engine's fonts (posted after
+        # them, so handled after them).
+        host.send(post(WM_DPICHANGED, 0x00900090, 0), post(WM_ENDSESSION, 0),
+                  post(WM_FONTCHANGE))
         host.wait_for_engine_event("reload_fonts")
         host.send(call("get_status", call_id="status"))
         assert host.answer("status")["success"] is True
