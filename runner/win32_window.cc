@@ -24,6 +24,18 @@ constexpr double kKeepRunningHeight = 720.0;
 // Existing Win32Window objects; main thread only.
 int live_window_count = 0;
 
+// The taskbar announces that it was created again (after Explorer
+// restarts) with this message, on which tray icons are added again. The
+// host runs elevated and the taskbar does not, so Windows drops the message
+// unless the window lets it through; from the moment the window exists, so
+// that no restart is missed.
+void AllowTaskbarCreated(HWND window) {
+  const UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
+  if (taskbar_created != 0) {
+    ChangeWindowMessageFilterEx(window, taskbar_created, MSGFLT_ALLOW, nullptr);
+  }
+}
+
 }  // namespace
 
 Win32Window::Win32Window() { ++live_window_count; }
@@ -56,6 +68,7 @@ bool Win32Window::Create(const std::wstring& title, const Point& origin,
   scale_factor_ = scale;  // kept even without a window
   if (window == nullptr) return false;
 
+  AllowTaskbarCreated(window);
   ApplyTitleBarTheme(window);
   return OnWindowCreated();
 }

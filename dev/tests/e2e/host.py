@@ -36,7 +36,9 @@ RELAY_INCLUDE = ";".join([
     "kernel32.CreateMutexW", "kernel32.CloseHandle",
     "user32.ShutdownBlockReasonCreate", "user32.ShutdownBlockReasonDestroy",
     "kernel32.GetEnvironmentVariableW", "shell32.Shell_NotifyIconW",
-    "ole32.CoUninitialize", "combase.CoUninitialize"])
+    "ole32.CoUninitialize", "combase.CoUninitialize",
+    "user32.CreateWindowExW", "user32.RegisterWindowMessageW",
+    "user32.ChangeWindowMessageFilterEx"])
 # 72 DPI: a scale of 0.75, so that heights in logical pixels are fractions.
 HOST_PREFIX_DPI = 72
 # The DPI of each private prefix; 120 is a scale of 1.25, where rounding and
@@ -423,6 +425,25 @@ def relay_call_lines(trace, name):
     return [(number, line.split(":", 1)[0],
              line.split(marker, 1)[1].rsplit(") ret=", 1)[0])
             for number, line in enumerate(trace.splitlines()) if marker in line]
+
+
+def relay_results(trace, name):
+    """(line number, thread, arguments, return value) of every relay-traced
+    call of `name` that returned, in the order of the calls. A call's return
+    is the next one of `name` on its thread that no call nested in it
+    takes."""
+    marker, ret_marker = f":Call {name}(", f":Ret  {name}("
+    results, open_calls = [], {}
+    for number, line in enumerate(trace.splitlines()):
+        thread = line.split(":", 1)[0]
+        if marker in line:
+            args = line.split(marker, 1)[1].rsplit(") ret=", 1)[0]
+            open_calls.setdefault(thread, []).append((number, args))
+        elif ret_marker in line and open_calls.get(thread):
+            called, args = open_calls[thread].pop()
+            value = line.split("retval=", 1)[1].split()[0]
+            results.append((called, thread, args, value))
+    return sorted(results)
 
 
 def relay_calls(trace, name):

@@ -18,7 +18,7 @@ from host import (ANSWER_CANCEL, ANSWER_EXIT, BLOCK_TEXT_CHINESE,
                   WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION, WM_FONTCHANGE,
                   Brenvo, MutexHolder, Prefix, isolated_bin, VirtualDisplay,
                   relay_call_lines, relay_calls, relay_engine_calls,
-                  relay_index, relay_text, second_start)
+                  relay_index, relay_results, relay_text, second_start)
 
 # name -> (function, prefix name)
 SCENARIOS = {}
@@ -358,6 +358,57 @@ def tray_icon_goes_with_the_window_on_every_way_out(build, prefix):
                     if thread == main_thread]
             assert left and max(left) > engine[-1][0], \
                 (way.__name__, left, engine)
+
+
+def fixture(build, name):
+    return os.path.join(os.path.abspath(build), "fixtures", name)
+
+
+def tray_icon_actions(host):
+    return [(e["action"], e.get("on")) for e in host.flutter_events()
+            if e["event"] == "tray_icon"]
+
+
+@scenario("host")
+def tray_icon_comes_back_when_the_taskbar_is_created_again(build, prefix):
+    # Started at logon, the instance has no window on screen, only its tray
+    # icon. When Explorer restarts, the new taskbar announces itself to every
+    # window; the tray plugin adds its icon again then. The host runs
+    # elevated and the taskbar does not, so on Windows the announcement gets
+    # through only because the window lets it, from the moment it exists
+    # (Wine drops nothing, so here the filter call shows it).
+    with Brenvo(build, prefix, args=["--tray"],
+                env={"WINEDEBUG": "-all,+relay"},
+                commands=[SET_TRAY_ICON]) as host:
+        assert host.answer("tray")["success"] is None
+        done = prefix.wine(fixture(build, "host-taskbar-created.exe"))
+        assert done.returncode == 0, done.stderr
+        host.wait_until(lambda: tray_icon_actions(host) == [
+            ("add", None), ("add", "TaskbarCreated")], "the icon added again")
+        assert window_events(host.events()) == [], host.events()
+        trace = host.stderr_text()
+        windows = relay_results(trace, "user32.CreateWindowExW")
+        top = [(number, thread, window) for number, thread, args, window
+               in windows if 'L"FLUTTER_VOSK_WIN32_WINDOW"' in args]
+        assert len(top) == 1, windows
+        created, main_thread, window = top[0]
+        message = next(value for _, thread, args, value
+                       in relay_results(trace, "user32.RegisterWindowMessageW")
+                       if thread == main_thread and 'L"TaskbarCreated"' in args)
+        filters = [(number, args.split(","))
+                   for number, thread, args in relay_call_lines(
+                       trace, "user32.ChangeWindowMessageFilterEx")]
+        allowed = [number for number, args in filters
+                   if args == [window, message, "00000001", "00000000"]]
+        assert allowed, (window, message, filters)
+        # Before the view and the plugins exist: before the engine's first
+        # window.
+        engine_window = min(number for number, thread, _, _ in windows
+                            if thread == main_thread and number > created)
+        assert created < allowed[0] < engine_window, \
+            (created, allowed, engine_window)
+        host.send(CLOSE)
+        assert host.wait_exit() == 0
 
 
 @scenario("host")
