@@ -3,12 +3,10 @@
 #include <flutter_windows.h>
 
 #include "bridge/engine_shutdown.h"
-#include "runner/activate_window.h"
 #include "runner/dpi.h"
 #include "runner/instance_mutex.h"
 #include "runner/shutdown_block.h"
 #include "runner/window_class_registry.h"
-#include "runner/window_identity.h"
 #include "runner/window_theme.h"
 
 namespace brenvo {
@@ -47,12 +45,8 @@ Win32Window::~Win32Window() {
 
 bool Win32Window::Create(const std::wstring& title, const Point& origin,
                          const Size& size) {
-  if (!ClaimSingleInstance()) {
-    if (HWND running = FindWindowW(kWindowClassName, nullptr)) {
-      ActivateExistingWindow(running);
-    }
-    return false;
-  }
+  // Another instance runs: wWinMain hands this start's link over to it.
+  if (!ClaimSingleInstance()) return false;
   Destroy();  // drops any earlier native window
   const wchar_t* class_name =
       WindowClassRegistry::Instance().ClassName(&Win32Window::WindowProc);
@@ -70,7 +64,10 @@ bool Win32Window::Create(const std::wstring& title, const Point& origin,
 
   AllowTaskbarCreated(window);
   ApplyTitleBarTheme(window);
-  return OnWindowCreated();
+  if (!OnWindowCreated()) return false;
+  // The plugins are registered: a link handed over now is taken.
+  StartUpDone();
+  return true;
 }
 
 bool Win32Window::Show() {

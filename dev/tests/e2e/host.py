@@ -19,6 +19,7 @@ WINE_RUN = os.path.join(DEV, "scripts", "wine-run")
 WINE_PREFIX = os.path.join(DEV, "scripts", "wine-prefix")
 
 INSTANCE_MUTEX = "vosk.mutex"
+WINDOW_CLASS = "FLUTTER_VOSK_WIN32_WINDOW"
 
 WM_DESTROY = 0x0002
 WM_ENDSESSION = 0x0016
@@ -372,28 +373,27 @@ def second_start(build, prefix, args=(), env=None):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-class MutexHolder:
-    """Another process holding the single-instance mutex without a window:
-    as an instance does between creating it and creating its window
-    ("starting"), or once its message loop has ended ("ending"). Use as a
-    context manager."""
+class HeldFixture:
+    """A fixture program (build/fixtures/<program>) that takes its arguments
+    (`args` gives them for the fixture's own folder) and then a READY and a
+    RELEASE file: it holds something from READY on until RELEASE exists.
+    Use as a context manager."""
 
-    def __init__(self, build, prefix, mode="starting", name=INSTANCE_MUTEX):
-        self.dir = tempfile.mkdtemp(prefix="brenvo-mutex-")
+    def __init__(self, build, prefix, program, args):
+        self.dir = tempfile.mkdtemp(prefix="brenvo-fixture-")
         ready = os.path.join(self.dir, "ready")
         self.release = os.path.join(self.dir, "release")
-        fixture = os.path.join(os.path.abspath(build), "fixtures",
-                               "host-hold-mutex.exe")
+        fixture = os.path.join(os.path.abspath(build), "fixtures", program)
         self.process = subprocess.Popen(
-            [WINE_RUN, fixture, mode, name, windows_path(ready),
+            [WINE_RUN, fixture, *args(self.dir), windows_path(ready),
              windows_path(self.release)],
             env=prefix.env(), stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + EVENT_TIMEOUT
         while not os.path.exists(ready):
             code = self.process.poll()
-            assert code is None, f"the mutex holder ended with {code}"
-            assert time.monotonic() < deadline, "the mutex holder never held it"
+            assert code is None, f"{program} ended with {code}"
+            assert time.monotonic() < deadline, f"{program} never got ready"
             time.sleep(0.05)
 
     def __enter__(self):
@@ -407,6 +407,35 @@ class MutexHolder:
             if self.process.poll() is None:
                 self.process.kill()
             shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class MutexHolder(HeldFixture):
+    """Another process holding the single-instance mutex's name without a
+    window: the mutex "owned", as an instance owns it while it starts and
+    once it decides to end; "released", so that it exists with no owner; or
+    an "event" under its name."""
+
+    def __init__(self, build, prefix, mode="released", name=INSTANCE_MUTEX):
+        super().__init__(build, prefix, "host-hold-mutex.exe",
+                         lambda folder: [mode, name])
+
+
+class OtherWindow(HeldFixture):
+    """Another program's hidden window under the host's class name, above
+    every other window; records() gives what reached it ("copydata <size>"
+    for each WM_COPYDATA, "shown" when it was shown)."""
+
+    def __init__(self, build, prefix):
+        super().__init__(build, prefix, "host-other-window.exe",
+                         lambda folder: [WINDOW_CLASS, windows_path(
+                             os.path.join(folder, "log"))])
+        self.log = os.path.join(self.dir, "log")
+
+    def records(self):
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log, encoding="ascii") as f:
+            return [line.strip() for line in f if line.strip()]
 
 
 def isolated_bin(build, extra_files=()):

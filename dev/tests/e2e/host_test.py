@@ -16,7 +16,8 @@ from host import (ANSWER_CANCEL, ANSWER_EXIT, BLOCK_TEXT_CHINESE,
                   HOLD_FIRST_FRAME, HOST_PREFIX_DPI, PRESENT_FRAME, QUIT,
                   WM_DESTROY, WM_DPICHANGED,
                   WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION, WM_FONTCHANGE,
-                  Brenvo, MutexHolder, Prefix, isolated_bin, VirtualDisplay,
+                  Brenvo, MutexHolder, OtherWindow, Prefix, isolated_bin,
+                  VirtualDisplay,
                   relay_call_lines, relay_calls, relay_engine_calls,
                   relay_index, relay_results, relay_text, second_start)
 
@@ -173,14 +174,36 @@ def tray_start_stays_hidden_until_a_second_start(build, prefix):
 
 @scenario()
 def start_while_another_holds_the_mutex_exits_with_1(build, prefix):
-    # The other instance is starting and has no window yet: nothing to hand
-    # over to. One on its way out that never goes is waited for, bounded.
-    for mode in ("starting", "ending"):
+    # The mutex exists and no window of this program: nothing to hand over
+    # to. An event under its name (another program's object) counts as
+    # another instance too: never run without the mutex. An instance that
+    # never finishes starting, or going, is waited for, bounded.
+    for mode in ("released", "event", "owned"):
         with MutexHolder(build, prefix, mode):
             code, own_events = second_start(build, prefix)
         assert code == 1, (mode, code)
         # Given up before any window: no engine, no view, no plugin.
         assert own_events == [], (mode, own_events)
+
+
+@scenario()
+def a_link_goes_only_to_this_programs_instance(build, prefix):
+    # Another program has a window under the host's class name, found first
+    # by class: it must get neither a link (it may carry a sign-in code) nor
+    # the activation.
+    with OtherWindow(build, prefix) as other:
+        # No instance of this program: the start runs as the instance.
+        with Brenvo(build, prefix, args=["brenvo://signin?code=1"]) as host:
+            host.wait_for("window", visible=True)
+            assert host.flutter_events()[0]["args"] == ["brenvo://signin?code=1"]
+            # With one running, the next start's link goes to it.
+            code, own_events = second_start(build, prefix,
+                                            ["brenvo://signin?code=2"])
+            assert code == 0 and own_events == [], (code, own_events)
+            assert host.wait_for("link")["args"] == ["brenvo://signin?code=2"]
+            host.send(CLOSE)
+            assert host.wait_exit() == 0
+        assert other.records() == [], other.records()
 
 
 @scenario()
@@ -411,6 +434,11 @@ def tray_icon_comes_back_when_the_taskbar_is_created_again(build, prefix):
         assert host.wait_exit() == 0
 
 
+def claimed_the_mutex(start):
+    return any('L"vosk.mutex"' in args for args in relay_calls(
+        start.stderr_text(), "KERNEL32.CreateMutexW"))
+
+
 @scenario("host")
 def start_while_the_first_tears_down_runs_with_its_link(build, prefix):
     # The first instance's engine shutdown, inside its window's teardown,
@@ -429,8 +457,7 @@ def start_while_the_first_tears_down_runs_with_its_link(build, prefix):
             with Brenvo(build, prefix, args=[link],
                         env={"WINEDEBUG": "-all,+relay"}) as second:
                 second.wait_until(
-                    lambda: any('L"vosk.mutex"' in args for args in relay_calls(
-                        second.stderr_text(), "KERNEL32.CreateMutexW")),
+                    lambda: claimed_the_mutex(second),
                     "the second start claiming the single-instance mutex")
                 open(gate, "w").close()
                 assert first.wait_exit() == 0
@@ -444,6 +471,57 @@ def start_while_the_first_tears_down_runs_with_its_link(build, prefix):
                 assert second.wait_exit() == 0
     finally:
         shutil.rmtree(gates, ignore_errors=True)
+
+
+@scenario("host")
+def two_starts_during_an_exit_keep_both_links(build, prefix):
+    # Two starts wait while the only instance tells the engine to exit. When
+    # it has gone, one runs as the instance with its link; the other finds
+    # it (and waits until it takes links) and hands its own link to it.
+    gates = tempfile.mkdtemp(prefix="brenvo-gates-")
+    gate = os.path.join(gates, "let-go")
+    links = ["brenvo://connect?id=1", "brenvo://connect?id=2"]
+    try:
+        with Brenvo(build, prefix,
+                    env={"BRENVO_ENGINE_SHUTDOWN_WAIT": windows_path(gate)},
+                    commands=[call("access", call_id="access"),
+                              wait("access"), CLOSE]) as first:
+            first.wait_for_engine_event("shutdown_held")
+            relay = {"WINEDEBUG": "-all,+relay"}
+            with Brenvo(build, prefix, args=[links[0]], env=relay) as a, \
+                    Brenvo(build, prefix, args=[links[1]], env=relay) as b:
+                two_starts_keep_both_links(first, a, b, links, gate)
+    finally:
+        shutil.rmtree(gates, ignore_errors=True)
+
+
+def two_starts_keep_both_links(first, a, b, links, gate):
+    """Once both starts are waiting for the instance on its way out, lets
+    it go; one start becomes the instance, the other hands its link to it."""
+    for start in (a, b):
+        start.wait_until(lambda: claimed_the_mutex(start),
+                         "the start claiming the single-instance mutex")
+    open(gate, "w").close()
+    assert first.wait_exit() == 0
+    starts = {links[0]: a, links[1]: b}
+    # Whichever ends first, a's wait sees it.
+    ended = a.wait_until(lambda: [link for link, start
+                                  in starts.items()
+                                  if not start.running()],
+                         "one start ending")
+    assert len(ended) == 1, ended
+    handed, = ended
+    instance_link, = [link for link in links if link != handed]
+    instance = starts[instance_link]
+    assert starts[handed].wait_exit() == 0
+    # It only handed over: no engine, no view of its own.
+    assert starts[handed].flutter_events() == [], \
+        starts[handed].flutter_events()
+    instance.wait_for("window", visible=True)
+    assert instance.flutter_events()[0]["args"] == [instance_link]
+    assert instance.wait_for("link")["args"] == [handed]
+    instance.send(CLOSE)
+    assert instance.wait_exit() == 0
 
 
 @scenario("host")
