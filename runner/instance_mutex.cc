@@ -87,8 +87,9 @@ bool RunsImage(HWND window, const std::wstring& image) {
 bool ClaimSingleInstance() {
   UniqueHandle mutex(CreateMutexW(nullptr, TRUE, kInstanceMutexName));
   const DWORD created = GetLastError();
-  // The name is held by an object of another type: never run without the
-  // mutex, or every later start would run too.
+  // No mutex (the name is held by an object of another type, say): another
+  // instance, as far as this start can tell. Never run without the mutex,
+  // or every later start would run too.
   if (!mutex) return false;
   if (created == ERROR_ALREADY_EXISTS && !OutlastEndingInstance(mutex.get())) {
     return false;

@@ -4,6 +4,7 @@ the window's close and end-of-session rules, the Flutter host window, and
 what the host asks of Windows, the engine and the plugins."""
 
 import argparse
+import contextlib
 import os
 import shutil
 import sys
@@ -32,6 +33,8 @@ PLUGIN_TABLE = [
     "WindowManagerPlugin", "WindowsNotificationPluginCApi"]
 
 CLOSE = {"window": "close"}
+# The relay trace of the "host" prefix (host.RELAY_INCLUDE).
+RELAY = {"WINEDEBUG": "-all,+relay"}
 QUIET_WITH_RECORDING_DWMAPI = {
     "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d;"
                         "dwmapi=n"}
@@ -400,8 +403,7 @@ def tray_icon_comes_back_when_the_taskbar_is_created_again(build, prefix):
     # elevated and the taskbar does not, so on Windows the announcement gets
     # through only because the window lets it, from the moment it exists
     # (Wine drops nothing, so here the filter call shows it).
-    with Brenvo(build, prefix, args=["--tray"],
-                env={"WINEDEBUG": "-all,+relay"},
+    with Brenvo(build, prefix, args=["--tray"], env=RELAY,
                 commands=[SET_TRAY_ICON]) as host:
         assert host.answer("tray")["success"] is None
         done = prefix.wine(fixture(build, "host-taskbar-created.exe"))
@@ -439,38 +441,44 @@ def claimed_the_mutex(start):
         start.stderr_text(), "KERNEL32.CreateMutexW"))
 
 
-@scenario("host")
-def start_while_the_first_tears_down_runs_with_its_link(build, prefix):
-    # The first instance's engine shutdown, inside its window's teardown,
-    # waits until the second start has gone past looking for a running
-    # instance: the second start must not hand its link to the window that
-    # is going, but wait, and then run as the one instance with it.
+@contextlib.contextmanager
+def instance_held_in_its_exit(build, prefix):
+    """The only instance, closed and held inside its engine shutdown (in its
+    window's teardown, its window still there) until the gate file exists.
+    Yields the instance and the gate."""
     gates = tempfile.mkdtemp(prefix="brenvo-gates-")
     gate = os.path.join(gates, "let-go")
-    link = "brenvo://connect?id=9"
     try:
         with Brenvo(build, prefix,
                     env={"BRENVO_ENGINE_SHUTDOWN_WAIT": windows_path(gate)},
                     commands=[call("access", call_id="access"),
                               wait("access"), CLOSE]) as first:
             first.wait_for_engine_event("shutdown_held")
-            with Brenvo(build, prefix, args=[link],
-                        env={"WINEDEBUG": "-all,+relay"}) as second:
-                second.wait_until(
-                    lambda: claimed_the_mutex(second),
-                    "the second start claiming the single-instance mutex")
-                open(gate, "w").close()
-                assert first.wait_exit() == 0
-                second.wait_for("window", visible=True)
-                created = second.flutter_events()[0]
-                assert created["event"] == "engine_create", created
-                assert created["args"] == [link], created
-                # The first instance's interface got nothing.
-                assert not any(e["event"] == "link" for e in first.events())
-                second.send(CLOSE)
-                assert second.wait_exit() == 0
+            yield first, gate
     finally:
         shutil.rmtree(gates, ignore_errors=True)
+
+
+@scenario("host")
+def start_while_the_first_tears_down_runs_with_its_link(build, prefix):
+    # The second start must not hand its link to the window that is going,
+    # but wait, and then run as the one instance with it.
+    link = "brenvo://connect?id=9"
+    with instance_held_in_its_exit(build, prefix) as (first, gate):
+        with Brenvo(build, prefix, args=[link], env=RELAY) as second:
+            second.wait_until(
+                lambda: claimed_the_mutex(second),
+                "the second start claiming the single-instance mutex")
+            open(gate, "w").close()
+            assert first.wait_exit() == 0
+            second.wait_for("window", visible=True)
+            created = second.flutter_events()[0]
+            assert created["event"] == "engine_create", created
+            assert created["args"] == [link], created
+            # The first instance's interface got nothing.
+            assert not any(e["event"] == "link" for e in first.events())
+            second.send(CLOSE)
+            assert second.wait_exit() == 0
 
 
 @scenario("host")
@@ -478,50 +486,33 @@ def two_starts_during_an_exit_keep_both_links(build, prefix):
     # Two starts wait while the only instance tells the engine to exit. When
     # it has gone, one runs as the instance with its link; the other finds
     # it (and waits until it takes links) and hands its own link to it.
-    gates = tempfile.mkdtemp(prefix="brenvo-gates-")
-    gate = os.path.join(gates, "let-go")
     links = ["brenvo://connect?id=1", "brenvo://connect?id=2"]
-    try:
-        with Brenvo(build, prefix,
-                    env={"BRENVO_ENGINE_SHUTDOWN_WAIT": windows_path(gate)},
-                    commands=[call("access", call_id="access"),
-                              wait("access"), CLOSE]) as first:
-            first.wait_for_engine_event("shutdown_held")
-            relay = {"WINEDEBUG": "-all,+relay"}
-            with Brenvo(build, prefix, args=[links[0]], env=relay) as a, \
-                    Brenvo(build, prefix, args=[links[1]], env=relay) as b:
-                two_starts_keep_both_links(first, a, b, links, gate)
-    finally:
-        shutil.rmtree(gates, ignore_errors=True)
-
-
-def two_starts_keep_both_links(first, a, b, links, gate):
-    """Once both starts are waiting for the instance on its way out, lets
-    it go; one start becomes the instance, the other hands its link to it."""
-    for start in (a, b):
-        start.wait_until(lambda: claimed_the_mutex(start),
-                         "the start claiming the single-instance mutex")
-    open(gate, "w").close()
-    assert first.wait_exit() == 0
-    starts = {links[0]: a, links[1]: b}
-    # Whichever ends first, a's wait sees it.
-    ended = a.wait_until(lambda: [link for link, start
-                                  in starts.items()
-                                  if not start.running()],
-                         "one start ending")
-    assert len(ended) == 1, ended
-    handed, = ended
-    instance_link, = [link for link in links if link != handed]
-    instance = starts[instance_link]
-    assert starts[handed].wait_exit() == 0
-    # It only handed over: no engine, no view of its own.
-    assert starts[handed].flutter_events() == [], \
-        starts[handed].flutter_events()
-    instance.wait_for("window", visible=True)
-    assert instance.flutter_events()[0]["args"] == [instance_link]
-    assert instance.wait_for("link")["args"] == [handed]
-    instance.send(CLOSE)
-    assert instance.wait_exit() == 0
+    with instance_held_in_its_exit(build, prefix) as (first, gate), \
+            Brenvo(build, prefix, args=[links[0]], env=RELAY) as a, \
+            Brenvo(build, prefix, args=[links[1]], env=RELAY) as b:
+        for start in (a, b):
+            start.wait_until(lambda: claimed_the_mutex(start),
+                             "the start claiming the single-instance mutex")
+        open(gate, "w").close()
+        assert first.wait_exit() == 0
+        starts = {links[0]: a, links[1]: b}
+        # Whichever ends first, a's wait sees it.
+        ended = a.wait_until(lambda: [link for link, start in starts.items()
+                                      if not start.running()],
+                             "one start ending")
+        assert len(ended) == 1, ended
+        handed, = ended
+        instance_link, = [link for link in links if link != handed]
+        instance = starts[instance_link]
+        assert starts[handed].wait_exit() == 0
+        # It only handed over: no engine, no view of its own.
+        assert starts[handed].flutter_events() == [], \
+            starts[handed].flutter_events()
+        instance.wait_for("window", visible=True)
+        assert instance.flutter_events()[0]["args"] == [instance_link]
+        assert instance.wait_for("link")["args"] == [handed]
+        instance.send(CLOSE)
+        assert instance.wait_exit() == 0
 
 
 @scenario("host")
