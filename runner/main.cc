@@ -21,7 +21,6 @@
 #include "runner/process_end.h"
 #include "runner/utils.h"
 #include "runner/way_out.h"
-#include "runner/window_identity.h"
 
 namespace {
 
@@ -30,11 +29,13 @@ constexpr brenvo::Point kWindowOrigin{30, 30};
 constexpr brenvo::Size kWindowSize{420, 719};
 
 // A second start hands its link to the running instance and brings that
-// instance's window to the front; true when there was one. One on its way
-// out is waited for instead (Win32Window::Create): its window is going, and
-// a link handed to it would go too.
+// instance's window to the front; true when there was one. Only a window of
+// this program counts: another program may use the class name, and the
+// link may carry a sign-in code. One on its way out (or still starting) is
+// waited for instead (Win32Window::Create): its window is going, and a link
+// handed to it would go too.
 bool HandOverToRunningInstance() {
-  HWND running = FindWindowW(brenvo::kWindowClassName, nullptr);
+  HWND running = brenvo::FindRunningInstanceWindow();
   if (running == nullptr || brenvo::RunningInstanceIsEnding()) return false;
   SendAppLink(running);
   brenvo::ActivateExistingWindow(running);
@@ -75,7 +76,11 @@ int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/,
   project.set_dart_entrypoint_arguments(brenvo::CommandLineArgumentsUtf8());
 
   auto window = std::make_unique<brenvo::FlutterWindow>(project);
-  if (!window->Create(L"Brenvo", kWindowOrigin, kWindowSize)) return 1;
+  if (!window->Create(L"Brenvo", kWindowOrigin, kWindowSize)) {
+    // While this start waited, another one may have become the instance:
+    // the link goes to it.
+    return HandOverToRunningInstance() ? 0 : 1;
+  }
   window->SetQuitWhenClosed(true);
 
   RunMessageLoop();
