@@ -87,7 +87,8 @@ void OptionCache::SendChanges(const std::vector<OptionChange>& wanted,
     if (!state.sending) {
       SendOneRound(state, lock, send);
     } else {
-      sync::Await("options.await_sender", lock, state.sent_more,
+      sync::Await(BRENVO_SYNC_POINT_NAME("options.await_sender"), lock,
+                  state.sent_more,
                   [&] { return state.sent_through >= mine || !state.sending; });
     }
   }
