@@ -9,7 +9,7 @@ given programs, as the bytes a compiled name leaves. Test hooks are named
 ...ForTesting; MinGW keeps the programs' symbol names, so any name with that
 mark is a hook compiled in. As checks that the searches see the programs'
 strings and symbol names, each must hold the tunnel channel's name and that
-of the function that starts the bridge's threads. Prints every name found
+of the function that starts a call's worker thread. Prints every name found
 and in which program."""
 
 import os
@@ -25,7 +25,7 @@ POINT_NAME = re.compile(rb'(?<![A-Za-z0-9_])"([a-z]+\.[a-z_]+)"')
 # A symbol holding a hook's name, mangled or not.
 HOOK_SYMBOL = re.compile(rb"[A-Za-z0-9_]*ForTesting[A-Za-z0-9_]*")
 ALWAYS_THERE = b"com.tarnwick.app/vpn"
-ALWAYS_NAMED = b"StartDetached"
+ALWAYS_NAMED = b"StartCallWorker"
 
 
 def hold_point_names():
