@@ -106,6 +106,7 @@ std::string OptionCache::CidrRulesText() {
   return state.cidr_rules_text;
 }
 
+#if defined(BRENVO_TEST_HOOKS)
 void OptionCache::ResetForTesting() {
   OptionState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
@@ -122,5 +123,6 @@ std::string OptionCache::EntryForTesting(const std::string& name) {
   std::lock_guard<std::mutex> lock(state.mutex);
   return state.entries[name].wanted;
 }
+#endif
 
 }  // namespace brenvo
