@@ -8,6 +8,10 @@
 
 namespace brenvo {
 
+// The top-level window's class, by which a second start finds the running
+// instance's window.
+inline constexpr wchar_t kWindowClassName[] = L"FLUTTER_VOSK_WIN32_WINDOW";
+
 // In logical pixels (96 DPI = 1.0).
 struct Point {
   int x;
@@ -30,7 +34,8 @@ class Win32Window {
 
   // Creates the hidden window; false when another instance holds the
   // single-instance mutex, when the window cannot be created, or when
-  // OnWindowCreated refuses.
+  // OnWindowCreated refuses. Until OnWindowCreated has succeeded, a start
+  // meanwhile waits for this instance (StartUpDone).
   bool Create(const std::wstring& title, const Point& origin, const Size& size);
   // Shows the window in its normal state; true when it was visible before.
   bool Show();
