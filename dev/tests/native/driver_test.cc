@@ -20,9 +20,11 @@
 #include "driver/answer_reader.h"
 #include "driver/interface_driver.h"
 #include "driver/json_values.h"
+#include "testing/captured_standard_error.h"
 
 namespace {
 
+using brenvo_test::CapturedStandardError;
 using flutter::EncodableList;
 using flutter::EncodableMap;
 using flutter::EncodableValue;
@@ -302,18 +304,6 @@ class FakeHost : public driver::Host {
   std::vector<std::string> windows_;
 };
 
-// Holds standard error's text while alive.
-class CerrCapture {
- public:
-  CerrCapture() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
-  ~CerrCapture() { std::cerr.rdbuf(old_); }
-  std::string text() const { return text_.str(); }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* old_;
-};
-
 struct Transcript {
   std::vector<json> events;  // without "ms", checked on the way
   std::string errors;
@@ -344,7 +334,7 @@ class DriverTest : public testing::TestWithParam<bool> {
     std::ostringstream out;
     Transcript transcript;
     {
-      CerrCapture errors;
+      CapturedStandardError errors;
       driver::InterfaceDriver driver(&host_, &out);
       host_.on_finish = [&driver] { driver.Finish(); };
       std::istringstream in(script);
@@ -528,7 +518,7 @@ TEST_P(DriverTest, FinishEndsTheRunEarly) {
 
 TEST_P(DriverTest, WindowCommandsAndReports) {
   std::ostringstream out;
-  CerrCapture errors;
+  CapturedStandardError errors;
   driver::InterfaceDriver driver(&host_, &out);
   std::istringstream in(
       R"({"window":"close"})"
@@ -557,7 +547,7 @@ TEST(DriverNoWindowTest, SaysSoOnStandardError) {
                              driver::ReplyBytes) override {}
   } host;
   std::ostringstream out;
-  CerrCapture errors;
+  CapturedStandardError errors;
   driver::InterfaceDriver driver(&host, &out);
   std::istringstream in(R"({"window":"close"})"
                         "\n"

@@ -2,7 +2,6 @@
 // does with the messages it receives and the answers it gets, and the values
 // it carries.
 
-#include <flutter/binary_messenger.h>
 #include <flutter/encodable_value.h>
 #include <flutter/method_call.h>
 #include <flutter/method_channel.h>
@@ -11,56 +10,25 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "testing/captured_standard_error.h"
+#include "testing/fake_messenger.h"
+
 namespace flutter {
 namespace {
+
+using brenvo_test::CapturedStandardError;
+using brenvo_test::FakeMessenger;
 
 using Bytes = std::vector<uint8_t>;
 
 constexpr char kChannel[] = "test/channel";
-
-// Holds the handlers set on it and what was sent through it.
-class FakeMessenger : public BinaryMessenger {
- public:
-  void Send(const std::string& channel, const uint8_t* message,
-            size_t message_size, BinaryReply reply) const override {
-    sent.push_back({channel, Bytes(message, message + message_size)});
-    last_reply = std::move(reply);
-  }
-
-  void SetMessageHandler(const std::string& channel,
-                         BinaryMessageHandler handler) override {
-    if (handler) {
-      handlers[channel] = std::move(handler);
-    } else {
-      handlers.erase(channel);
-    }
-  }
-
-  // Hands `message` to the channel's handler; returns every answer it gave
-  // while the call lasted (an empty answer is an empty vector).
-  std::vector<Bytes> Deliver(const Bytes& message) {
-    auto answers = std::make_shared<std::vector<Bytes>>();
-    handlers.at(kChannel)(message.data(), message.size(),
-                          [answers](const uint8_t* data, size_t size) {
-                            answers->emplace_back(data, data + size);
-                          });
-    return *answers;
-  }
-
-  std::map<std::string, BinaryMessageHandler> handlers;
-  mutable std::vector<std::pair<std::string, Bytes>> sent;
-  mutable BinaryReply last_reply;
-};
 
 const StandardMethodCodec& Codec() {
   return StandardMethodCodec::GetInstance();
@@ -69,18 +37,6 @@ const StandardMethodCodec& Codec() {
 Bytes EncodedCall(const std::string& name) {
   return *Codec().EncodeMethodCall(MethodCall<>(name, nullptr));
 }
-
-// Captures what is written to std::cerr while it lives.
-class CapturedStandardError {
- public:
-  CapturedStandardError() : saved_(std::cerr.rdbuf(text_.rdbuf())) {}
-  ~CapturedStandardError() { std::cerr.rdbuf(saved_); }
-  std::string text() const { return text_.str(); }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* saved_;
-};
 
 TEST(MethodChannel, MessageThatIsNoCallIsAnsweredEmptyWithoutTheHandler) {
   FakeMessenger messenger;
@@ -92,9 +48,10 @@ TEST(MethodChannel, MessageThatIsNoCallIsAnsweredEmptyWithoutTheHandler) {
         result->Success(EncodableValue(call.method_name()));
       });
 
-  EXPECT_EQ(messenger.Deliver({7, 1, 'm'}), std::vector<Bytes>{Bytes{}});
+  EXPECT_EQ(messenger.Deliver(kChannel, {7, 1, 'm'}),
+            std::vector<Bytes>{Bytes{}});
   EXPECT_EQ(handled, 0);
-  EXPECT_EQ(messenger.Deliver(EncodedCall("m")),
+  EXPECT_EQ(messenger.Deliver(kChannel, EncodedCall("m")),
             std::vector<Bytes>{Bytes({0, 7, 1, 'm'})});
   EXPECT_EQ(handled, 1);
 
@@ -118,7 +75,7 @@ TEST(MethodChannel, OnlyTheFirstAnswerIsSent) {
           second(*result);
         });
     CapturedStandardError error;
-    EXPECT_EQ(messenger.Deliver(EncodedCall("m")),
+    EXPECT_EQ(messenger.Deliver(kChannel, EncodedCall("m")),
               std::vector<Bytes>{Bytes({0, 1})});
     EXPECT_EQ(error.text(),
               "error: a method call was answered more than once\n");
@@ -131,7 +88,7 @@ TEST(MethodChannel, ResultDestroyedUnansweredSendsNothing) {
   channel.SetMethodCallHandler(
       [](const MethodCall<>&, std::unique_ptr<MethodResult<>>) {});
   CapturedStandardError error;
-  EXPECT_TRUE(messenger.Deliver(EncodedCall("m")).empty());
+  EXPECT_TRUE(messenger.Deliver(kChannel, EncodedCall("m")).empty());
 }
 
 TEST(MethodChannel, InvokeMethodHandsTheDecodedAnswerToItsResult) {

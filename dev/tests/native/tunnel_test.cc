@@ -7,6 +7,7 @@
 #include "bridge/option_cache.h"
 #include "bridge/tunnel_state.h"
 #include "bridge/worker.h"
+#include "platform/native_window.h"
 #include "tests/native/bridge_fixture.h"
 
 namespace brenvo_test {
@@ -15,14 +16,6 @@ namespace {
 using flutter::EncodableValue;
 using Names = std::vector<std::string>;
 using Args = std::vector<std::string>;
-
-std::vector<Args> OptionsSent() {
-  std::vector<Args> sent;
-  for (const EngineCall& call : EngineCalls()) {
-    if (call.name == "op_tunnel_option") sent.push_back(call.args);
-  }
-  return sent;
-}
 
 TEST_F(BridgeTest, FirstOnSendsBothModesEvenEmptyAndTheSecondNeither) {
   LoadFakeEngine();
