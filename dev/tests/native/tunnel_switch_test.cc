@@ -1,13 +1,13 @@
-// Switching, options, initialisation and the shutdown on the way out.
+// Switching the tunnel on and off: what a switch-on sends, the mode and its
+// off entry point, and switches that overlap each other, an "off" or the
+// engine's exit.
 #include <algorithm>
 #include <functional>
 #include <thread>
 
 #include "bridge/engine_shutdown.h"
-#include "bridge/option_cache.h"
 #include "bridge/tunnel_state.h"
 #include "bridge/worker.h"
-#include "platform/native_window.h"
 #include "tests/native/bridge_fixture.h"
 
 namespace brenvo_test {
@@ -118,126 +118,6 @@ TEST_F(BridgeTest, TunnelExitLeavesTheStateAlone) {
   EXPECT_EQ(Run("get_status").value, EncodableValue(true));
 }
 
-TEST_F(BridgeTest, HiveSendsChangedOptionsInTableOrder) {
-  LoadFakeEngine();
-  Run("set_hive", Map({{"ip", "1.2.3.4"}, {"port", int32_t{443}}}));
-  EXPECT_EQ(OptionsSent(), (std::vector<Args>{{"HiveIP", "1.2.3.4"},
-                                              {"HivePort", ""},
-                                              {"Hive", ""},
-                                              {"DNSProtocol", ""},
-                                              {"LinkupLimit", ""},
-                                              {"LinkdownLimit", ""},
-                                              {"IPv6", ""}}));
-  ClearEngineCalls();
-  Run("set_hive", Map({{"ip", "1.2.3.4"}}));
-  EXPECT_TRUE(OptionsSent().empty());
-  Run("set_hive", Map({{"ip", "1.2.3.4"}, {"port", "443"}}));
-  Run("set_hive", Map({{"ip", "1.2.3.4"}, {"port", "80"}}));
-  Run("set_hive", Map({{"ip", "1.2.3.4"}, {"port", "443"}}));
-  EXPECT_EQ(OptionsSent(),
-            (std::vector<Args>{
-                {"HivePort", "443"}, {"HivePort", "80"}, {"HivePort", "443"}}));
-}
-
-TEST_F(BridgeTest, SingleOptionsAndTheUnsentSingleSpace) {
-  LoadFakeEngine();
-  Run("set_force_routing", Map({{"state", " "}}));
-  Run("set_rules", Map({{"rules", "a.com"}}));
-  Run("set_process_rules", Map({{"processRules", "p.exe"}}));
-  Run("set_adapter_rules", Map({{"adapterRules", true}}));
-  Run("set_token", Map({{"token", "secret"}, {"uid", "u"}}));
-  EXPECT_EQ(OptionsSent(), (std::vector<Args>{{"DomainRules", "a.com"},
-                                              {"ProcessRules", "p.exe"},
-                                              {"AdapterRules", ""},
-                                              {"App", ""},
-                                              {"UID", "u"},
-                                              {"Token", "secret"},
-                                              {"Device", ""},
-                                              {"Version", ""}}));
-}
-
-struct InitCase {
-  const char* label;
-  EncodableValue arguments;
-  Args texts;
-};
-
-// Six distinct texts, so that any two passed in each other's place show.
-TEST_F(BridgeTest, InitCallsTheEngineOnceWithSixTexts) {
-  const InitCase cases[] = {
-      {"six texts",
-       Map({{"app", "brenvo"},
-            {"device_name", "desk-7"},
-            {"device_brand", "Contoso"},
-            {"device_model", "X1"},
-            {"device_os_version", "10.0.19045"},
-            {"data_path", "C:\\data"}}),
-       {"brenvo", "desk-7", "Contoso", "X1", "10.0.19045", "C:\\data"}},
-      {"missing and not strings",
-       Map({{"app", "brenvo"},
-            {"device_name", int32_t{3}},
-            {"device_brand", true},
-            {"data_path", "C:\\data"}}),
-       {"brenvo", "", "", "", "", "C:\\data"}},
-  };
-  for (const InitCase& c : cases) {
-    SCOPED_TRACE(c.label);
-    SetUp();
-    LoadFakeEngine();
-    Answer first = Run("init", c.arguments);
-    EXPECT_EQ(first.kind, Answer::kSuccess);
-    EXPECT_FALSE(first.value.has_value());
-    std::vector<EngineCall> calls = EngineCalls();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].args, c.texts);
-    EXPECT_EQ(calls[1].name, "op_tunnel_and_proxy_loop");
-    Answer again = Run("init", c.arguments);
-    EXPECT_EQ(again.code, "already_init");
-    EXPECT_EQ(again.message,
-              "Initialization has already been completed. Please ensure that "
-              "the operation is not repeated.");
-    EXPECT_EQ(EngineCalls().size(), 2u);
-  }
-}
-
-// A row whose engine call returns nothing is answered only once the call
-// has returned.
-TEST_F(BridgeTest, VoidRowsAnswerOnlyOnceTheEngineReturns) {
-  for (const char* method : {"repair_network", "tunnel_exit"}) {
-    SCOPED_TRACE(method);
-    SetUp();
-    LoadFakeEngine();
-    VoidGate().Close();
-    const int id = Call(method);
-    ASSERT_TRUE(VoidGate().AwaitHeld(1));
-    // Time for a premature answer to arrive (only a broken row uses it).
-    loop_->RunUntil([&] { return Peek(id).count > 0; },
-                    std::chrono::milliseconds(200));
-    EXPECT_EQ(Peek(id).count, 0);
-    VoidGate().Open();
-    EXPECT_EQ(Await(id).kind, Answer::kSuccess);
-  }
-}
-
-TEST_F(BridgeTest, InitWithoutTunnelInitCallsOnlyTheLoop) {
-  LoadFakeEngine({"op_tunnel_init"});
-  EXPECT_EQ(Run("init").kind, Answer::kSuccess);
-  EXPECT_EQ(EngineCallNames(), (Names{"op_tunnel_and_proxy_loop"}));
-}
-
-TEST_F(BridgeTest, InitCompletesOnlyWhenTheLoopReturns) {
-  LoadFakeEngine();
-  LoopGate().Close();
-  const int id = Call("init");
-  ASSERT_TRUE(LoopGate().AwaitHeld(1));
-  EXPECT_FALSE(brenvo::EngineInitialised());
-  EXPECT_EQ(Peek(id).count, 0);
-  LoopGate().Open();
-  EXPECT_EQ(Await(id).kind, Answer::kSuccess);
-  EXPECT_TRUE(brenvo::EngineInitialised());
-  EXPECT_GT(brenvo::TunnelState().init_settle_deadline.load(), 0);
-}
-
 // The first "on" after "init" switches on no earlier than the deadline (the
 // engine's switch-on, not the answer); the deadline is then consumed.
 TEST_F(BridgeTest, FirstOnAfterInitWaitsOutTheSettlingTime) {
@@ -250,32 +130,6 @@ TEST_F(BridgeTest, FirstOnAfterInitWaitsOutTheSettlingTime) {
   ASSERT_EQ(calls.back().name, "op_tunnel_on");
   EXPECT_GE(calls.back().at, deadline);
   EXPECT_EQ(brenvo::TunnelState().init_settle_deadline.load(), 0);
-}
-
-struct ShutdownCase {
-  const char* label;
-  const char* on_proxy;  // null: never switched on
-  std::vector<std::string> missing;
-  Names expected;
-};
-
-TEST_F(BridgeTest, ShutdownSwitchesOffThenExits) {
-  const ShutdownCase cases[] = {
-      {"never on", nullptr, {}, {"op_tunnel_exit"}},
-      {"tunnel on", "", {}, {"op_tunnel_off", "op_tunnel_exit"}},
-      {"proxy on", "1", {}, {"op_proxy_off", "op_tunnel_exit"}},
-      {"no exit export", "", {"op_tunnel_exit"}, {"op_tunnel_off"}},
-      {"no off export", "", {"op_tunnel_off"}, {"op_tunnel_exit"}},
-  };
-  for (const ShutdownCase& c : cases) {
-    SCOPED_TRACE(c.label);
-    SetUp();
-    LoadFakeEngine(c.missing);
-    if (c.on_proxy != nullptr) Run("on", Map({{"useProxy", c.on_proxy}}));
-    ClearEngineCalls();
-    brenvo::EngineShutdown();
-    EXPECT_EQ(EngineCallNames(), c.expected);
-  }
 }
 
 // --- Overlapping calls
@@ -313,30 +167,6 @@ TEST_F(BridgeTest, AFailedProxyOnLeavesTheTunnelsOffEntry) {
   EXPECT_EQ(ModesLeftOn(), Names{});
 }
 
-// The shutdown waits for a switch-on in flight and then switches it off.
-TEST_F(BridgeTest, TheShutdownSwitchesOffASwitchOnInFlight) {
-  LoadFakeEngine();
-  SwitchOnGate().Close();
-  const int on = Call("on");
-  ASSERT_TRUE(SwitchOnGate().AwaitHeld(1));
-  std::thread shutdown(brenvo::EngineShutdown);
-  // A shutdown that does not wait calls op_tunnel_exit now; give it the
-  // time to (only a broken one can use it).
-  WaitFor(
-      [] {
-        const Names names = EngineCallNames();
-        return std::count(names.begin(), names.end(), "op_tunnel_exit") > 0;
-      },
-      std::chrono::milliseconds(200));
-  SwitchOnGate().Open();
-  shutdown.join();
-  EXPECT_EQ(Await(on).value, EncodableValue(int32_t{0}));
-  EXPECT_EQ(EngineCallNames(),
-            (Names{"op_tunnel_option", "op_tunnel_option", "op_tunnel_on",
-                   "op_tunnel_off", "op_tunnel_exit"}));
-  EXPECT_EQ(ModesLeftOn(), Names{});
-}
-
 // The user's last click wins: an "off" that meets a switch-on in flight
 // takes effect after it.
 TEST_F(BridgeTest, AnOffDuringASwitchOnSwitchesItOffAfterwards) {
@@ -357,28 +187,6 @@ TEST_F(BridgeTest, AnOffDuringASwitchOnSwitchesItOffAfterwards) {
     EXPECT_EQ(ModesLeftOn(), Names{});
     EXPECT_EQ(Run("off").code, "already_tunnel_off");
   }
-}
-
-// The exit neither waits for nor lets into the engine a switch-on that has
-// not reached it yet.
-TEST_F(BridgeTest, TheShutdownCancelsASwitchOnNotYetInTheEngine) {
-  LoadFakeEngine();
-  FakeBehaviour().held_option_value = "held";
-  OptionGate().Close();
-  const int on = Call("on", Map({{"tlsMode", "held"}}));
-  ASSERT_TRUE(OptionGate().AwaitHeld(1));
-  brenvo::EngineShutdown();  // returns with the switch-on still held
-  EXPECT_EQ(EngineCallNames().back(), "op_tunnel_exit");
-  OptionGate().Open();
-  const Answer cancelled = Await(on);
-  EXPECT_EQ(cancelled.code, "tunnel_shut_down");
-  EXPECT_EQ(cancelled.message,
-            "The tunnel was shut down before it switched on");
-  const Names names = EngineCallNames();
-  EXPECT_EQ(std::count(names.begin(), names.end(), "op_tunnel_on"), 0);
-  EXPECT_EQ(Run("get_status").value, EncodableValue(false));
-  // The next "on" is carried out as usual.
-  EXPECT_EQ(Run("on").value, EncodableValue(int32_t{0}));
 }
 
 struct SwitchOnEndCase {
@@ -485,87 +293,6 @@ TEST_F(BridgeTest, ASwitchOnOnItsWayNeverMeetsARunningExit) {
   const Names names = EngineCallNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "op_tunnel_on"), 0);
   EXPECT_EQ(Run("get_status").value, EncodableValue(false));
-}
-
-// A second "init" while the first is still on its worker is refused: the
-// engine gets its details and its loop once.
-TEST_F(BridgeTest, AnInitWhileAnotherIsInFlightIsRefused) {
-  LoadFakeEngine();
-  LoopGate().Close();
-  const int first = Call("init");
-  const int second = Call("init");
-  EXPECT_EQ(Peek(second).code, "already_init");
-  LoopGate().Open();
-  EXPECT_EQ(Await(first).kind, Answer::kSuccess);
-  AwaitAll();
-  EXPECT_EQ(EngineCallNames(),
-            (Names{"op_tunnel_init", "op_tunnel_and_proxy_loop"}));
-}
-
-TEST_F(BridgeTest, AnInitWhoseWorkerCannotStartLetsTheNextOneThrough) {
-  LoadFakeEngine();
-  brenvo::FailNextThreadStartsForTesting(2);  // the refresh, then the worker
-  EXPECT_EQ(Run("init").code, brenvo::kThreadStartFailedCode);
-  EXPECT_EQ(Run("init").kind, Answer::kSuccess);
-}
-
-// Two calls of one option whose sends would cross: the engine ends on the
-// value the cache holds, and a true repeat still sends nothing.
-TEST_F(BridgeTest, OverlappingCallsOfOneOptionLeaveTheEngineOnTheCachedValue) {
-  LoadFakeEngine();
-  FakeBehaviour().held_option_value = "first";
-  OptionGate().Close();
-  const int first = Call("set_rules", Map({{"rules", "first"}}));
-  ASSERT_TRUE(OptionGate().AwaitHeld(1));
-  const int second = Call("set_rules", Map({{"rules", "second"}}));
-  // A second call that sends at once overtakes the held one, and is
-  // answered; give it the time to (only a broken one can use it). Mended,
-  // its answer waits until the engine has its value.
-  loop_->RunUntil([&] { return Peek(second).count > 0; },
-                  std::chrono::milliseconds(200));
-  EXPECT_EQ(Peek(second).count, 0);
-  OptionGate().Open();
-  Await(first);
-  Await(second);
-  EXPECT_EQ(OptionsSent(), (std::vector<Args>{{"DomainRules", "first"},
-                                              {"DomainRules", "second"}}));
-  EXPECT_EQ(brenvo::OptionCache::EntryForTesting("DomainRules"), "second");
-  ClearEngineCalls();
-  Run("set_rules", Map({{"rules", "second"}}));
-  EXPECT_TRUE(OptionsSent().empty());
-}
-
-TEST_F(BridgeTest, ShutdownBeforeTheEngineIsLoadedCallsNothing) {
-  brenvo::EngineShutdown();
-  EXPECT_TRUE(EngineCalls().empty());
-}
-
-TEST_F(BridgeTest, DebugChannelWritesTheTextAsItCame) {
-  struct Case {
-    EncodableValue arguments;
-    std::wstring written;
-  };
-  const Case cases[] = {
-      {Map({{"message", "hello"}}), L"hello"},
-      {Map({{"message", "\xE9\x9A\xA7\xE9\x81\x93"}}), L"\x96a7\x9053"},
-      // Outside the Basic Multilingual Plane: a surrogate pair each.
-      {Map({{"message", "\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"}}),
-       L"\xD83D\xDE00 \xDBFF\xDFFF"},
-      {EncodableValue(), L""},
-      {EncodableValue(flutter::EncodableList{EncodableValue("x")}), L""},
-      {Map({{"message", int32_t{7}}}), L""},
-  };
-  for (const Case& c : cases) {
-    Answer answer = Await(Call("OutputDebugString", c.arguments, true));
-    EXPECT_EQ(answer.kind, Answer::kSuccess);
-    EXPECT_FALSE(answer.value.has_value());
-    EXPECT_EQ(platform::TakeDebugOutput(), c.written);
-  }
-  for (const char* name : {"outputDebugString", "OutputDebugStringW", "on"}) {
-    EXPECT_EQ(Await(Call(name, Map({{"message", "x"}}), true)).kind,
-              Answer::kNotImplemented);
-  }
-  EXPECT_EQ(platform::TakeDebugOutput(), L"");
 }
 
 }  // namespace
