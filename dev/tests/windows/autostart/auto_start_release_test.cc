@@ -12,7 +12,7 @@
 
 #include "autostart/auto_start_outcomes.h"
 #include "autostart/task_service.h"
-#include "tests/windows/autostart/task_memory_tracker.h"
+#include "testing/task_memory_tracker.h"
 #include "tests/windows/autostart/test_support.h"
 
 namespace brenvo {

@@ -3,7 +3,7 @@
 #include <tuple>
 
 #include "autostart/task_service.h"
-#include "tests/windows/autostart/task_memory_tracker.h"
+#include "testing/task_memory_tracker.h"
 
 namespace brenvo {
 

@@ -12,7 +12,7 @@
 #include "autostart/com_support.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "tests/windows/autostart/task_scheduler_model.h"
+#include "testing/task_scheduler/task_scheduler_model.h"
 
 namespace brenvo {
 
