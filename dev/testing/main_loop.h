@@ -9,9 +9,10 @@
 
 namespace brenvo_test {
 
-// The host's main thread in a test: a window on the thread that runs the
-// loop which runs the bridge's reply queue whenever it is woken, as the host
-// window does. Give window() to MainThreadQueue::SetTargetWindow.
+// The host's main thread without the host's window, for tests and the
+// bridge harness: a window of the thread that runs the loop, which runs the
+// bridge's reply queue whenever it is woken, as the host window does, and
+// the tasks handed to it. Give window() to MainThreadQueue::SetTargetWindow.
 class MainLoop {
  public:
   MainLoop();
@@ -22,8 +23,14 @@ class MainLoop {
   // Null when the window could not be made.
   platform::WindowHandle window() const;
 
-  // Runs what reaches the loop until `done` holds or `limit` passes (a
-  // bound that only a hang reaches); returns whether it holds.
+  // Any thread.
+  void PostTask(std::function<void()> task);
+  void Quit();
+
+  // Main thread, until Quit.
+  void Run();
+  // Main thread: runs what reaches the loop until `done` holds or `limit`
+  // passes (a bound that only a hang reaches); returns whether it holds.
   bool RunUntil(const std::function<bool()>& done,
                 std::chrono::milliseconds limit = std::chrono::seconds(30));
 

@@ -22,6 +22,14 @@ platform::WindowHandle MainLoop::window() const {
   return static_cast<platform::NativeWindow*>(window_.get());
 }
 
+void MainLoop::PostTask(std::function<void()> task) {
+  window_->PostTask(std::move(task));
+}
+
+void MainLoop::Quit() { window_->Quit(); }
+
+void MainLoop::Run() { window_->Run(); }
+
 bool MainLoop::RunUntil(const std::function<bool()>& done,
                         std::chrono::milliseconds limit) {
   return window_->RunUntil(done, limit);
