@@ -1,4 +1,4 @@
-#include "tests/windows/autostart/test_support.h"
+#include "tests/windows/autostart/auto_start_fixture.h"
 
 #include <tuple>
 

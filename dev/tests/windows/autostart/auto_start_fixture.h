@@ -1,5 +1,5 @@
-#ifndef TESTS_WINDOWS_AUTOSTART_TEST_SUPPORT_H_
-#define TESTS_WINDOWS_AUTOSTART_TEST_SUPPORT_H_
+#ifndef TESTS_WINDOWS_AUTOSTART_AUTO_START_FIXTURE_H_
+#define TESTS_WINDOWS_AUTOSTART_AUTO_START_FIXTURE_H_
 
 #include <flutter/encodable_value.h>
 
@@ -80,4 +80,4 @@ inline constexpr wchar_t kOtherAppPath[] = L"D:\\Old\\Brenvo.exe";
 
 }  // namespace brenvo
 
-#endif  // TESTS_WINDOWS_AUTOSTART_TEST_SUPPORT_H_
+#endif  // TESTS_WINDOWS_AUTOSTART_AUTO_START_FIXTURE_H_

@@ -13,7 +13,7 @@
 #include "autostart/auto_start_outcomes.h"
 #include "autostart/task_service.h"
 #include "testing/task_memory_tracker.h"
-#include "tests/windows/autostart/test_support.h"
+#include "tests/windows/autostart/auto_start_fixture.h"
 
 namespace brenvo {
 namespace {

@@ -19,7 +19,7 @@
 #include "testing/fake_engine.h"
 #include "testing/main_loop.h"
 #include "testing/recording_method_result.h"
-#include "tests/windows/autostart/test_support.h"
+#include "tests/windows/autostart/auto_start_fixture.h"
 
 namespace brenvo {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/windows/autostart/test_support.h"
+#include "tests/windows/autostart/auto_start_fixture.h"
 
 namespace brenvo {
 

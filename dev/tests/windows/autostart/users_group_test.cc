@@ -2,7 +2,7 @@
 // domain.
 #include "autostart/users_group.h"
 
-#include "tests/windows/autostart/test_support.h"
+#include "tests/windows/autostart/auto_start_fixture.h"
 
 namespace brenvo {
 namespace {
