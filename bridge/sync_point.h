@@ -2,8 +2,8 @@
 #define BRIDGE_SYNC_POINT_H_
 
 // Named points where a test can hold the bridge's threads, to run their
-// steps in an order it chooses. Test builds (BRENVO_SYNC_POINTS) only; the
-// product compiles every point away.
+// steps in an order it chooses. Native test builds (BRENVO_SYNC_POINTS)
+// only; the product and every Windows build compile every point away.
 //
 // A point's name starts with the shared thing the step after it touches
 // ("switch.", "init.", "options.", "reply.", "thread."), so that a test can
@@ -55,10 +55,13 @@ void ThreadEnds(int id);
 void ThreadNotStarted(int id);
 
 #define BRENVO_SYNC_POINT(name) ::brenvo::sync::Reach(name)
+#define BRENVO_SYNC_POINT_NAME(name) name
 
 #else
 
 #define BRENVO_SYNC_POINT(name) ((void)0)
+// A point's name handed on to a wait below: gone from the product too.
+#define BRENVO_SYNC_POINT_NAME(name) nullptr
 
 #endif
 

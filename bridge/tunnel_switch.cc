@@ -192,7 +192,8 @@ std::optional<EngineOutcome> OffAfterSwitchOn(SwitchState& seen) {
   pending.off_pending = true;
   if (!ChangeSwitchState(seen, pending)) return std::nullopt;
   const SwitchState settled =
-      AwaitSettled("switch.await_switch_on", pending.generation, std::nullopt);
+      AwaitSettled(BRENVO_SYNC_POINT_NAME("switch.await_switch_on"),
+                   pending.generation, std::nullopt);
   if (settled.generation == pending.generation &&
       settled.phase == SwitchState::kOn) {
     return EngineOutcome{kSymbolNotFound, kOffSymbolsMessage};
@@ -244,12 +245,14 @@ void SwitchOffForExit() {
           pending.off_pending = true;
           if (!ChangeSwitchState(seen, pending)) break;
         }
-        AwaitSettled("switch.exit_await", seen.generation, kExitSwitchWait);
+        AwaitSettled(BRENVO_SYNC_POINT_NAME("switch.exit_await"),
+                     seen.generation, kExitSwitchWait);
         return;
       case SwitchState::kSwitchingOff:
         // An "off" inside the engine is let return before the engine is told
         // to exit; the off entry is called once.
-        AwaitSettled("switch.exit_await", seen.generation, kExitSwitchWait);
+        AwaitSettled(BRENVO_SYNC_POINT_NAME("switch.exit_await"),
+                     seen.generation, kExitSwitchWait);
         return;
       case SwitchState::kOn: {
         const VoidFn off = OffEntry(seen.proxy);

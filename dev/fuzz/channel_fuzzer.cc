@@ -41,6 +41,7 @@
 #include "bridge/tunnel_state.h"
 #include "bridge/vpn_channel.h"
 #include "bridge/worker.h"
+#include "testing/bridge_state_reset.h"
 #include "testing/fake_messenger.h"
 #include "testing/main_loop.h"
 #include "testing/recording_method_result.h"

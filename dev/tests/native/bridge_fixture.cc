@@ -13,6 +13,7 @@
 #include "bridge/worker.h"
 #include "diagnostics/debug_channel.h"
 #include "platform/native_window.h"
+#include "testing/bridge_state_reset.h"
 
 namespace brenvo_test {
 namespace {

@@ -16,6 +16,7 @@
 #include "bridge/engine_library.h"
 #include "bridge/main_thread_queue.h"
 #include "bridge/tunnel_state.h"
+#include "testing/bridge_state_reset.h"
 #include "testing/fake_engine.h"
 #include "testing/main_loop.h"
 #include "testing/recording_method_result.h"
