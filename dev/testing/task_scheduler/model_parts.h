@@ -1,5 +1,5 @@
-#ifndef TESTS_WINDOWS_AUTOSTART_MODEL_PARTS_H_
-#define TESTS_WINDOWS_AUTOSTART_MODEL_PARTS_H_
+#ifndef TESTING_TASK_SCHEDULER_MODEL_PARTS_H_
+#define TESTING_TASK_SCHEDULER_MODEL_PARTS_H_
 
 #include <taskschd.h>
 #include <wrl/client.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/windows/autostart/task_scheduler_model.h"
+#include "testing/task_scheduler/task_scheduler_model.h"
 
 // How the model's objects reach each other and the shared task store.
 namespace task_scheduler_model::internal {
@@ -53,4 +53,4 @@ HRESULT TaskNotFound();
 
 }  // namespace task_scheduler_model::internal
 
-#endif  // TESTS_WINDOWS_AUTOSTART_MODEL_PARTS_H_
+#endif  // TESTING_TASK_SCHEDULER_MODEL_PARTS_H_

@@ -2,8 +2,8 @@
 // actions of any other type (e-mail, message, COM handler).
 #include <wrl/client.h>
 
-#include "tests/windows/autostart/model_object.h"
-#include "tests/windows/autostart/model_parts.h"
+#include "testing/task_scheduler/model_object.h"
+#include "testing/task_scheduler/model_parts.h"
 
 namespace task_scheduler_model::internal {
 namespace {

@@ -1,5 +1,5 @@
-#ifndef TESTS_WINDOWS_AUTOSTART_TASK_MEMORY_TRACKER_H_
-#define TESTS_WINDOWS_AUTOSTART_TASK_MEMORY_TRACKER_H_
+#ifndef TESTING_TASK_MEMORY_TRACKER_H_
+#define TESTING_TASK_MEMORY_TRACKER_H_
 
 #include <cstddef>
 
@@ -17,4 +17,4 @@ void Stop();
 
 }  // namespace task_memory_tracker
 
-#endif  // TESTS_WINDOWS_AUTOSTART_TASK_MEMORY_TRACKER_H_
+#endif  // TESTING_TASK_MEMORY_TRACKER_H_

@@ -1,5 +1,7 @@
 // The engine library loader against the demo engine built beside this
 // program, as the host loads it from its own folder.
+#include "bridge/engine_loader.h"
+
 #include <link.h>
 #include <stdlib.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "bridge/engine_library.h"
-#include "bridge/engine_loader.h"
 #include "tests/native/bridge_fixture.h"
 
 namespace brenvo_test {

@@ -1,9 +1,9 @@
-#include "tests/windows/autostart/test_support.h"
+#include "tests/windows/autostart/auto_start_fixture.h"
 
 #include <tuple>
 
 #include "autostart/task_service.h"
-#include "tests/windows/autostart/task_memory_tracker.h"
+#include "testing/task_memory_tracker.h"
 
 namespace brenvo {
 

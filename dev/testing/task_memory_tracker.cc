@@ -1,4 +1,4 @@
-#include "tests/windows/autostart/task_memory_tracker.h"
+#include "testing/task_memory_tracker.h"
 
 // clang-format off
 #include <windows.h>  // before the other Windows headers

@@ -1,8 +1,6 @@
 // Tests of the stand-in client wrapper's channels: what a method channel
-// does with the messages it receives and the answers it gets, and the values
-// it carries.
+// does with the messages it receives and the answers it gets.
 
-#include <flutter/binary_messenger.h>
 #include <flutter/encodable_value.h>
 #include <flutter/method_call.h>
 #include <flutter/method_channel.h>
@@ -11,56 +9,25 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "testing/captured_standard_error.h"
+#include "testing/fake_messenger.h"
+
 namespace flutter {
 namespace {
+
+using brenvo_test::CapturedStandardError;
+using brenvo_test::FakeMessenger;
 
 using Bytes = std::vector<uint8_t>;
 
 constexpr char kChannel[] = "test/channel";
-
-// Holds the handlers set on it and what was sent through it.
-class FakeMessenger : public BinaryMessenger {
- public:
-  void Send(const std::string& channel, const uint8_t* message,
-            size_t message_size, BinaryReply reply) const override {
-    sent.push_back({channel, Bytes(message, message + message_size)});
-    last_reply = std::move(reply);
-  }
-
-  void SetMessageHandler(const std::string& channel,
-                         BinaryMessageHandler handler) override {
-    if (handler) {
-      handlers[channel] = std::move(handler);
-    } else {
-      handlers.erase(channel);
-    }
-  }
-
-  // Hands `message` to the channel's handler; returns every answer it gave
-  // while the call lasted (an empty answer is an empty vector).
-  std::vector<Bytes> Deliver(const Bytes& message) {
-    auto answers = std::make_shared<std::vector<Bytes>>();
-    handlers.at(kChannel)(message.data(), message.size(),
-                          [answers](const uint8_t* data, size_t size) {
-                            answers->emplace_back(data, data + size);
-                          });
-    return *answers;
-  }
-
-  std::map<std::string, BinaryMessageHandler> handlers;
-  mutable std::vector<std::pair<std::string, Bytes>> sent;
-  mutable BinaryReply last_reply;
-};
 
 const StandardMethodCodec& Codec() {
   return StandardMethodCodec::GetInstance();
@@ -69,18 +36,6 @@ const StandardMethodCodec& Codec() {
 Bytes EncodedCall(const std::string& name) {
   return *Codec().EncodeMethodCall(MethodCall<>(name, nullptr));
 }
-
-// Captures what is written to std::cerr while it lives.
-class CapturedStandardError {
- public:
-  CapturedStandardError() : saved_(std::cerr.rdbuf(text_.rdbuf())) {}
-  ~CapturedStandardError() { std::cerr.rdbuf(saved_); }
-  std::string text() const { return text_.str(); }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* saved_;
-};
 
 TEST(MethodChannel, MessageThatIsNoCallIsAnsweredEmptyWithoutTheHandler) {
   FakeMessenger messenger;
@@ -92,9 +47,10 @@ TEST(MethodChannel, MessageThatIsNoCallIsAnsweredEmptyWithoutTheHandler) {
         result->Success(EncodableValue(call.method_name()));
       });
 
-  EXPECT_EQ(messenger.Deliver({7, 1, 'm'}), std::vector<Bytes>{Bytes{}});
+  EXPECT_EQ(messenger.Deliver(kChannel, {7, 1, 'm'}),
+            std::vector<Bytes>{Bytes{}});
   EXPECT_EQ(handled, 0);
-  EXPECT_EQ(messenger.Deliver(EncodedCall("m")),
+  EXPECT_EQ(messenger.Deliver(kChannel, EncodedCall("m")),
             std::vector<Bytes>{Bytes({0, 7, 1, 'm'})});
   EXPECT_EQ(handled, 1);
 
@@ -118,7 +74,7 @@ TEST(MethodChannel, OnlyTheFirstAnswerIsSent) {
           second(*result);
         });
     CapturedStandardError error;
-    EXPECT_EQ(messenger.Deliver(EncodedCall("m")),
+    EXPECT_EQ(messenger.Deliver(kChannel, EncodedCall("m")),
               std::vector<Bytes>{Bytes({0, 1})});
     EXPECT_EQ(error.text(),
               "error: a method call was answered more than once\n");
@@ -131,7 +87,7 @@ TEST(MethodChannel, ResultDestroyedUnansweredSendsNothing) {
   channel.SetMethodCallHandler(
       [](const MethodCall<>&, std::unique_ptr<MethodResult<>>) {});
   CapturedStandardError error;
-  EXPECT_TRUE(messenger.Deliver(EncodedCall("m")).empty());
+  EXPECT_TRUE(messenger.Deliver(kChannel, EncodedCall("m")).empty());
 }
 
 TEST(MethodChannel, InvokeMethodHandsTheDecodedAnswerToItsResult) {
@@ -184,36 +140,6 @@ TEST(MethodChannel, InvokeMethodHandsTheDecodedAnswerToItsResult) {
     messenger.last_reply(c.answer.data(), c.answer.size());
     EXPECT_EQ(seen, std::vector<std::string>{c.outcome});
   }
-}
-
-TEST(EncodableValue, AlternativesInTheirFixedOrder) {
-  const EncodableValue values[] = {
-      EncodableValue(),
-      EncodableValue(true),
-      EncodableValue(int32_t{1}),
-      EncodableValue(int64_t{1}),
-      EncodableValue(1.0),
-      EncodableValue("text"),
-      EncodableValue(std::vector<uint8_t>{}),
-      EncodableValue(std::vector<int32_t>{}),
-      EncodableValue(std::vector<int64_t>{}),
-      EncodableValue(std::vector<double>{}),
-      EncodableValue(EncodableList{}),
-      EncodableValue(EncodableMap{}),
-      EncodableValue(CustomEncodableValue(std::string("own"))),
-      EncodableValue(std::vector<float>{}),
-  };
-  for (size_t i = 0; i < std::size(values); ++i) {
-    EXPECT_EQ(values[i].index(), i);
-  }
-  EXPECT_EQ(std::variant_size_v<EncodableValue::super>, std::size(values));
-}
-
-TEST(EncodableValue, LongValueWidensEitherIntegerOnly) {
-  EXPECT_EQ(EncodableValue(int32_t{-7}).LongValue(), -7);
-  EXPECT_EQ(EncodableValue(int64_t{1} << 40).LongValue(), int64_t{1} << 40);
-  EXPECT_THROW(EncodableValue(1.0).LongValue(), std::bad_variant_access);
-  EXPECT_THROW(EncodableValue("7").LongValue(), std::bad_variant_access);
 }
 
 }  // namespace

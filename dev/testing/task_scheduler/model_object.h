@@ -1,5 +1,5 @@
-#ifndef TESTS_WINDOWS_AUTOSTART_MODEL_OBJECT_H_
-#define TESTS_WINDOWS_AUTOSTART_MODEL_OBJECT_H_
+#ifndef TESTING_TASK_SCHEDULER_MODEL_OBJECT_H_
+#define TESTING_TASK_SCHEDULER_MODEL_OBJECT_H_
 
 // clang-format off
 #include <windows.h>  // before the other Windows headers
@@ -113,4 +113,4 @@ HRESULT GiveObject(Microsoft::WRL::ComPtr<T> object, Interface** out) {
 
 }  // namespace task_scheduler_model::internal
 
-#endif  // TESTS_WINDOWS_AUTOSTART_MODEL_OBJECT_H_
+#endif  // TESTING_TASK_SCHEDULER_MODEL_OBJECT_H_

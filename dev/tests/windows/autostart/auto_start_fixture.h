@@ -1,5 +1,5 @@
-#ifndef TESTS_WINDOWS_AUTOSTART_TEST_SUPPORT_H_
-#define TESTS_WINDOWS_AUTOSTART_TEST_SUPPORT_H_
+#ifndef TESTS_WINDOWS_AUTOSTART_AUTO_START_FIXTURE_H_
+#define TESTS_WINDOWS_AUTOSTART_AUTO_START_FIXTURE_H_
 
 #include <flutter/encodable_value.h>
 
@@ -12,7 +12,7 @@
 #include "autostart/com_support.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "tests/windows/autostart/task_scheduler_model.h"
+#include "testing/task_scheduler/task_scheduler_model.h"
 
 namespace brenvo {
 
@@ -80,4 +80,4 @@ inline constexpr wchar_t kOtherAppPath[] = L"D:\\Old\\Brenvo.exe";
 
 }  // namespace brenvo
 
-#endif  // TESTS_WINDOWS_AUTOSTART_TEST_SUPPORT_H_
+#endif  // TESTS_WINDOWS_AUTOSTART_AUTO_START_FIXTURE_H_

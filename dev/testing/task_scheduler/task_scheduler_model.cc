@@ -1,12 +1,12 @@
-#include "tests/windows/autostart/task_scheduler_model.h"
+#include "testing/task_scheduler/task_scheduler_model.h"
 
 #include <algorithm>
 #include <map>
 #include <mutex>
 #include <tuple>
 
-#include "tests/windows/autostart/model_object.h"
-#include "tests/windows/autostart/model_parts.h"
+#include "testing/task_scheduler/model_object.h"
+#include "testing/task_scheduler/model_parts.h"
 
 namespace task_scheduler_model {
 namespace {

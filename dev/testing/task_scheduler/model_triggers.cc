@@ -3,8 +3,8 @@
 #include <wrl/client.h>
 
 #include "autostart/logon_trigger.h"
-#include "tests/windows/autostart/model_object.h"
-#include "tests/windows/autostart/model_parts.h"
+#include "testing/task_scheduler/model_object.h"
+#include "testing/task_scheduler/model_parts.h"
 
 namespace task_scheduler_model::internal {
 namespace {

@@ -1,8 +1,8 @@
 // A task definition with its principal and settings.
 #include <wrl/client.h>
 
-#include "tests/windows/autostart/model_object.h"
-#include "tests/windows/autostart/model_parts.h"
+#include "testing/task_scheduler/model_object.h"
+#include "testing/task_scheduler/model_parts.h"
 
 namespace task_scheduler_model::internal {
 namespace {

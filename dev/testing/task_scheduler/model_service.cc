@@ -1,8 +1,8 @@
 // The service, its root folder and registered tasks.
 #include <wrl/client.h>
 
-#include "tests/windows/autostart/model_object.h"
-#include "tests/windows/autostart/model_parts.h"
+#include "testing/task_scheduler/model_object.h"
+#include "testing/task_scheduler/model_parts.h"
 
 namespace task_scheduler_model::internal {
 namespace {

@@ -1,11 +1,8 @@
-// The tunnel channel's method table, its inline answers and the reply path.
+// The tunnel channel's method table: each row's export, arguments and
+// answers, and the answers given at once without a thread.
 #include <optional>
-#include <thread>
 #include <utility>
 
-#include "bridge/engine_library.h"
-#include "bridge/main_thread_queue.h"
-#include "bridge/worker.h"
 #include "tests/native/bridge_fixture.h"
 
 namespace brenvo_test {
@@ -204,74 +201,23 @@ TEST_F(BridgeTest, OnlyTheMissingExportFails) {
   }
 }
 
-// Answers are delivered in the order workers hand them over.
-TEST_F(BridgeTest, AnswersArriveInWorkerOrder) {
-  LoadFakeEngine();
-  VersionGate().Close();
-  const int a = Call("get_tunnel_version");
-  const int b = Call("get_device_id");
-  Await(b);
-  EXPECT_EQ(Peek(a).count, 0);
-  VersionGate().Open();
-  Await(a);
-  std::lock_guard<std::mutex> lock(book_->mutex);
-  EXPECT_EQ(book_->order, (std::vector<int>{b, a}));
-}
-
-TEST_F(BridgeTest, AWorkerThatCannotStartIsAnsweredWithAnError) {
-  LoadFakeEngine();
-  brenvo::FailNextThreadStartsForTesting(1);
-  const int id = Call("get_device_id");
-  Answer answer = Peek(id);
-  EXPECT_EQ(answer.kind, Answer::kError);
-  EXPECT_EQ(answer.code, brenvo::kThreadStartFailedCode);
-  EXPECT_EQ(answer.message, brenvo::kThreadStartFailedMessage);
-  EXPECT_TRUE(EngineCalls().empty());
-  // The next call gets its thread as usual.
-  EXPECT_EQ(Run("get_device_id").kind, Answer::kSuccess);
-}
-
-TEST_F(BridgeTest, AReplyPostedWithoutAWindowIsDropped) {
-  LoadFakeEngine();
-  brenvo::MainThreadQueue::SetTargetWindow(nullptr);
-  const int id = Call("get_device_id");
-  // The worker holds the last share of the result: it is released once the
-  // worker's answer has been posted and dropped.
-  EXPECT_TRUE(WaitFor([&] { return Peek(id).released; }));
-  brenvo::MainThreadQueue::RunPending();
-  EXPECT_EQ(Peek(id).count, 0);
-  EXPECT_EQ(EngineCallNames(), std::vector<std::string>{"op_device_id"});
-  // Leave the fixture nothing to wait for.
-  std::lock_guard<std::mutex> lock(book_->mutex);
-  book_->answers.erase(id);
-}
-
-// The fixture's results see every answer; a second one fails the test.
-TEST_F(BridgeTest, ASecondAnswerIsCaught) {
-  int id = 0;
-  std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> result =
-      NewResult(&id);
-  result->Success();
-  EXPECT_EQ(AnsweredTwice(), std::vector<int>{});
-  result->Error("late", "a second answer");
-  EXPECT_EQ(AnsweredTwice(), std::vector<int>{id});
-  EXPECT_EQ(Peek(id).kind, Answer::kSuccess);
-  // Shown: leave TearDown's check a clean book.
-  std::lock_guard<std::mutex> lock(book_->mutex);
-  book_->answers.erase(id);
-}
-
-TEST_F(BridgeTest, QueuedTasksRunInOrderAndLaterOnesWaitForTheNextRun) {
-  std::vector<int> ran;
-  brenvo::MainThreadQueue::Post([&] {
-    ran.push_back(1);
-    brenvo::MainThreadQueue::Post([&] { ran.push_back(3); });
-  });
-  brenvo::MainThreadQueue::Post([&] { ran.push_back(2); });
-  brenvo::MainThreadQueue::RunPending();
-  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
-  brenvo::MainThreadQueue::RunPending();
-  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+// A row whose engine call returns nothing is answered only once the call
+// has returned.
+TEST_F(BridgeTest, VoidRowsAnswerOnlyOnceTheEngineReturns) {
+  for (const char* method : {"repair_network", "tunnel_exit"}) {
+    SCOPED_TRACE(method);
+    SetUp();
+    LoadFakeEngine();
+    VoidGate().Close();
+    const int id = Call(method);
+    ASSERT_TRUE(VoidGate().AwaitHeld(1));
+    // Time for a premature answer to arrive (only a broken row uses it).
+    loop_->RunUntil([&] { return Peek(id).count > 0; },
+                    std::chrono::milliseconds(200));
+    EXPECT_EQ(Peek(id).count, 0);
+    VoidGate().Open();
+    EXPECT_EQ(Await(id).kind, Answer::kSuccess);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-#ifndef TESTS_WINDOWS_AUTOSTART_TASK_SCHEDULER_MODEL_H_
-#define TESTS_WINDOWS_AUTOSTART_TASK_SCHEDULER_MODEL_H_
+#ifndef TESTING_TASK_SCHEDULER_TASK_SCHEDULER_MODEL_H_
+#define TESTING_TASK_SCHEDULER_TASK_SCHEDULER_MODEL_H_
 
 #include <taskschd.h>
 
@@ -124,4 +124,4 @@ std::optional<DefinitionState> StoredTask(const std::wstring& name);
 
 }  // namespace task_scheduler_model
 
-#endif  // TESTS_WINDOWS_AUTOSTART_TASK_SCHEDULER_MODEL_H_
+#endif  // TESTING_TASK_SCHEDULER_TASK_SCHEDULER_MODEL_H_

@@ -1,199 +1,33 @@
+// The interface driver: JSON commands in, JSON events out, against a host
+// that answers by method name on the driver's thread or a main thread of
+// its own.
+#include "driver/interface_driver.h"
+
 #include <flutter/encodable_value.h>
 #include <flutter/method_call.h>
 #include <flutter/standard_method_codec.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <iostream>
-#include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "driver/answer_reader.h"
-#include "driver/interface_driver.h"
-#include "driver/json_values.h"
+#include "testing/captured_standard_error.h"
 
 namespace {
 
-using flutter::EncodableList;
+using brenvo_test::CapturedStandardError;
 using flutter::EncodableMap;
 using flutter::EncodableValue;
 using nlohmann::json;
-
-// ---- Answer envelopes
-// --------------------------------------------------------
-
-struct EnvelopeCase {
-  const char* label;
-  std::vector<uint8_t> bytes;
-  bool read;  // false: rejected as no envelope
-};
-
-// Reply envelopes as the standard codec writes them (0: success and a value;
-// 1: code, message, details and perhaps a stack trace), and the malformed
-// forms a broken engine or wrapper could hand back.
-TEST(AnswerReaderTest, ReadsWholeEnvelopesOnly) {
-  const uint8_t s = 7;  // a string follows: its size, then its bytes
-  const EnvelopeCase cases[] = {
-      {"success with a value", {0, 3, 5, 0, 0, 0}, true},
-      {"success, a byte after the value", {0, 3, 5, 0, 0, 0, 0}, false},
-      {"success, a second value", {0, 0, s, 1, 'x'}, false},
-      {"success, value cut short", {0, 3, 5, 0}, false},
-      {"error", {1, s, 1, 'c', s, 1, 'm', 0}, true},
-      {"error with a stack trace", {1, s, 1, 'c', 0, 0, s, 1, 't'}, true},
-      {"error, a byte after the trace", {1, s, 1, 'c', 0, 0, 0, 9}, false},
-      {"error, a number as trace", {1, s, 1, 'c', 0, 0, 3, 1, 0, 0, 0}, false},
-      {"error without details", {1, s, 1, 'c', s, 1, 'm'}, false},
-      {"error, a number as code", {1, 3, 1, 0, 0, 0, 0, 0}, false},
-      {"unknown envelope kind", {2, 0}, false},
-  };
-  for (const EnvelopeCase& c : cases) {
-    SCOPED_TRACE(c.label);
-    const std::optional<driver::Answer> answer =
-        driver::ReadAnswer(c.bytes.data(), c.bytes.size());
-    EXPECT_EQ(answer.has_value(), c.read);
-  }
-  const auto error =
-      driver::ReadAnswer(cases[5].bytes.data(), cases[5].bytes.size());
-  ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->code, "c");
-  EXPECT_FALSE(error->message.has_value());  // null, not empty
-  EXPECT_EQ(driver::ReadAnswer(nullptr, 0)->kind,
-            driver::Answer::Kind::kNotImplemented);
-}
-
-// ---- Values ----------------------------------------------------------------
-
-struct ValueCase {
-  const char* in;
-  EncodableValue value;
-  const char* out;  // nullptr: written back exactly as `in`
-};
-
-TEST(JsonValuesTest, ReadsAndWritesEachKind) {
-  const ValueCase cases[] = {
-      {"null", EncodableValue(), nullptr},
-      {"true", EncodableValue(true), nullptr},
-      {"\"text\"", EncodableValue("text"), nullptr},
-      {"2147483647", EncodableValue(int32_t{2147483647}), nullptr},
-      {"-2147483648", EncodableValue(int32_t{-2147483647 - 1}), nullptr},
-      {"2147483648", EncodableValue(int64_t{2147483648}),
-       R"({"$int64":2147483648})"},
-      {"-2147483649", EncodableValue(int64_t{-2147483649}),
-       R"({"$int64":-2147483649})"},
-      {"9223372036854775807",
-       EncodableValue(std::numeric_limits<int64_t>::max()),
-       R"({"$int64":9223372036854775807})"},
-      {R"({"$int64":7})", EncodableValue(int64_t{7}), nullptr},
-      {"1.5", EncodableValue(1.5), nullptr},
-      {"1.0", EncodableValue(1.0), nullptr},
-      {R"({"$double":2})", EncodableValue(2.0), "2.0"},
-      {R"({"$double":"-Infinity"})",
-       EncodableValue(-std::numeric_limits<double>::infinity()), nullptr},
-      {R"({"$bytes":"00Ff10"})",
-       EncodableValue(std::vector<uint8_t>{0, 255, 16}),
-       R"({"$bytes":"00ff10"})"},
-      {R"({"$bytes":""})", EncodableValue(std::vector<uint8_t>{}), nullptr},
-      {R"([1,"a",[]])",
-       EncodableValue(EncodableList{EncodableValue(int32_t{1}),
-                                    EncodableValue("a"),
-                                    EncodableValue(EncodableList{})}),
-       nullptr},
-      {R"({"a":{"$int64":1},"b":{}})",
-       EncodableValue(
-           EncodableMap{{EncodableValue("a"), EncodableValue(int64_t{1})},
-                        {EncodableValue("b"), EncodableValue(EncodableMap{})}}),
-       nullptr},
-      {R"({"$map":[[1,"one"],["two",2]]})",
-       EncodableValue(
-           EncodableMap{{EncodableValue(int32_t{1}), EncodableValue("one")},
-                        {EncodableValue("two"), EncodableValue(int32_t{2})}}),
-       nullptr},
-      // A lone string key that looks like a tag must stay a map.
-      {R"({"$map":[["$int64",1]]})",
-       EncodableValue(EncodableMap{
-           {EncodableValue("$int64"), EncodableValue(int32_t{1})}}),
-       nullptr},
-      // Two keys: an ordinary map even though one looks like a tag.
-      {R"({"$bytes":"zz","x":1})",
-       EncodableValue(
-           EncodableMap{{EncodableValue("$bytes"), EncodableValue("zz")},
-                        {EncodableValue("x"), EncodableValue(int32_t{1})}}),
-       nullptr},
-  };
-  for (const ValueCase& c : cases) {
-    SCOPED_TRACE(c.in);
-    std::string error;
-    std::optional<EncodableValue> value =
-        driver::JsonToValue(json::parse(c.in), &error);
-    ASSERT_TRUE(value) << error;
-    EXPECT_EQ(*value, c.value);
-    EXPECT_EQ(driver::ValueToJson(c.value).dump(), c.out ? c.out : c.in);
-  }
-}
-
-TEST(JsonValuesTest, WritesWhatJsonLacksAndTypedLists) {
-  EXPECT_EQ(driver::ValueToJson(EncodableValue(std::nan(""))).dump(),
-            R"({"$double":"NaN"})");
-  std::optional<EncodableValue> nan =
-      driver::JsonToValue(json::parse(R"({"$double":"NaN"})"), nullptr);
-  ASSERT_TRUE(nan && std::holds_alternative<double>(*nan));
-  EXPECT_TRUE(std::isnan(std::get<double>(*nan)));
-
-  // Typed lists are written as plain arrays of numbers.
-  EXPECT_EQ(
-      driver::ValueToJson(EncodableValue(std::vector<int32_t>{1, -2})).dump(),
-      "[1,-2]");
-  EXPECT_EQ(driver::ValueToJson(
-                EncodableValue(std::vector<int64_t>{int64_t{1} << 40}))
-                .dump(),
-            "[1099511627776]");
-  EXPECT_EQ(driver::ValueToJson(EncodableValue(std::vector<double>{1.0, 0.25}))
-                .dump(),
-            "[1.0,0.25]");
-  EXPECT_EQ(
-      driver::ValueToJson(EncodableValue(std::vector<float>{0.5f})).dump(),
-      "[0.5]");
-}
-
-TEST(JsonValuesTest, RejectsMalformedValues) {
-  const std::string deep = std::string(2000, '[') + std::string(2000, ']');
-  const std::string cases[] = {
-      "18446744073709551615",       // beyond int64
-      R"({"$int64":1.5})",          //
-      R"({"$int64":"1"})",          //
-      R"({"$double":"nan"})",       //
-      R"({"$bytes":"abc"})",        // odd length
-      R"({"$bytes":"0g"})",         //
-      R"({"$map":{"a":1}})",        //
-      R"({"$map":[[1]]})",          //
-      R"({"$map":[[1,2],[1,3]]})",  // a key twice
-      R"([1,{"$int64":null}])",     // nested
-      deep,
-  };
-  for (const std::string& text : cases) {
-    SCOPED_TRACE(text.substr(0, 40));
-    std::string error;
-    EXPECT_FALSE(driver::JsonToValue(json::parse(text), &error));
-    EXPECT_FALSE(error.empty());
-  }
-}
-
-TEST(JsonValuesTest, Hex) {
-  EXPECT_EQ(driver::HexToBytes("0aFF"), (std::vector<uint8_t>{0x0a, 0xff}));
-  EXPECT_EQ(driver::BytesToHex(nullptr, 0), "");
-  EXPECT_FALSE(driver::HexToBytes("0 "));
-}
-
-// ---- Driver ----------------------------------------------------------------
 
 // Answers by method name, like a channel handler would:
 //   echo -> success with the arguments     fail -> error "E", null message,
@@ -302,18 +136,6 @@ class FakeHost : public driver::Host {
   std::vector<std::string> windows_;
 };
 
-// Holds standard error's text while alive.
-class CerrCapture {
- public:
-  CerrCapture() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
-  ~CerrCapture() { std::cerr.rdbuf(old_); }
-  std::string text() const { return text_.str(); }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* old_;
-};
-
 struct Transcript {
   std::vector<json> events;  // without "ms", checked on the way
   std::string errors;
@@ -344,7 +166,7 @@ class DriverTest : public testing::TestWithParam<bool> {
     std::ostringstream out;
     Transcript transcript;
     {
-      CerrCapture errors;
+      CapturedStandardError errors;
       driver::InterfaceDriver driver(&host_, &out);
       host_.on_finish = [&driver] { driver.Finish(); };
       std::istringstream in(script);
@@ -528,7 +350,7 @@ TEST_P(DriverTest, FinishEndsTheRunEarly) {
 
 TEST_P(DriverTest, WindowCommandsAndReports) {
   std::ostringstream out;
-  CerrCapture errors;
+  CapturedStandardError errors;
   driver::InterfaceDriver driver(&host_, &out);
   std::istringstream in(
       R"({"window":"close"})"
@@ -557,7 +379,7 @@ TEST(DriverNoWindowTest, SaysSoOnStandardError) {
                              driver::ReplyBytes) override {}
   } host;
   std::ostringstream out;
-  CerrCapture errors;
+  CapturedStandardError errors;
   driver::InterfaceDriver driver(&host, &out);
   std::istringstream in(R"({"window":"close"})"
                         "\n"
