@@ -38,6 +38,11 @@ Explorer::~Explorer() {
 Report Explorer::Explore(Program& program) {
   Report report;
   report.preemption_bound = options_.preemption_bound;
+  if (main_.joinable()) {
+    report.failures = {"threads of an earlier exploration were left parked"};
+    report.threads_left = true;
+    return report;
+  }
   Search search(options_.preemption_bound);
   for (long number = 1;; ++number) {
     const bool passed = RunOrdering(program, search, number, report);
@@ -74,9 +79,9 @@ bool Explorer::RunOrdering(Program& program, Search& search, long number,
       return LeaveThreads(report, "no thread can go on (deadlock)");
     }
     if (ordering.steps.size() >= options_.max_steps) {
-      return LeaveThreads(report, "no progress: " +
-                                      std::to_string(ordering.steps.size()) +
-                                      " steps and not at the end");
+      return LeaveThreads(
+          report, "no progress: " + std::to_string(ordering.steps.size()) +
+                      " steps and not at the end");
     }
     const int chosen = search.Choose(enabled);
     if (chosen < 0) {
@@ -89,6 +94,9 @@ bool Explorer::RunOrdering(Program& program, Search& search, long number,
     scheduler_->Run(next);
   }
   main_.join();
+  if (search.EndedInReplay()) {
+    return Fail(report, {"a replayed ordering differed"});
+  }
   if (search.redundant()) ++report.redundant;
   if (passed_bound) ++report.bounds_passed;
   if (settled) ++report.bounds_settled;

@@ -54,10 +54,10 @@ struct Options {
 
 struct Report {
   int preemption_bound = -1;
-  bool bound_hit = false;  // some ordering was cut short of a preemption
-  long orderings = 0;      // run (to their end or their failure)
-  long redundant = 0;      // of them, repeats of an earlier class
-  long bounds_passed = 0;  // orderings where a bounded wait saw its bound
+  bool bound_hit = false;   // some ordering was cut short of a preemption
+  long orderings = 0;       // run (to their end or their failure)
+  long redundant = 0;       // of them, repeats of an earlier class
+  long bounds_passed = 0;   // orderings where a bounded wait saw its bound
   long bounds_settled = 0;  // orderings where one settled before it
   // The first failing ordering ends the search: what it did wrong, and its
   // steps.
@@ -86,7 +86,8 @@ class Explorer {
   // or for good when threads were left parked.
   Scheduler& scheduler() { return *scheduler_; }
 
-  // Runs the orderings until none is left or one fails.
+  // Runs the orderings until none is left or one fails. Once threads were
+  // left parked, it runs no more.
   Report Explore(Program& program);
 
  private:

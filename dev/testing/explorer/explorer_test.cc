@@ -64,9 +64,9 @@ TEST(ExplorerTest, RunsABoundedWaitBothSettledAndPastItsBound) {
   });
   toy.check = [&](const Ordering& ordering) {
     outcomes.insert(outcome);
-    const bool labelled = ordering.Print().find(
-                              outcome ? "wait#settled" : "wait#bound") !=
-                          std::string::npos;
+    const bool labelled =
+        ordering.Print().find(outcome ? "wait#settled" : "wait#bound") !=
+        std::string::npos;
     return labelled ? Lines{} : Lines{"outcome not in the steps"};
   };
   const Report report = explorer.Explore(toy);
@@ -100,8 +100,7 @@ TEST_P(ExplorerSpinTest, FailsASpinningWaiterAsNoProgress) {
   toy.AddThread(spinner_first ? std::function<void()>(spin) : set);
   toy.AddThread(spinner_first ? std::function<void()>(set) : spin);
   const Report report = explorer.Explore(toy);
-  EXPECT_EQ(report.failures,
-            Lines{"no progress: 30 steps and not at the end"});
+  EXPECT_EQ(report.failures, Lines{"no progress: 30 steps and not at the end"});
   EXPECT_TRUE(report.threads_left);
   // Spinning first, the first ordering spins; second, each ordering spins
   // once more than the one before, until one passes the bound.
@@ -163,7 +162,9 @@ TEST(ExplorerTest, FailsWhenNoThreadCanGoOn) {
   Explorer explorer;
   ToyProgram toy(explorer.scheduler());
   static std::atomic<bool> never{false};
-  toy.AddThread([&] { toy.Hold({"wait", kFlag}, [] { return never.load(); }); });
+  toy.AddThread([&] {
+    toy.Hold({"wait", kFlag}, [] { return never.load(); });
+  });
   toy.AddThread([&] { toy.Hold({"pass", kFlag}); });
   const Report report = explorer.Explore(toy);
   EXPECT_EQ(report.failures, Lines{"no thread can go on (deadlock)"});
@@ -196,12 +197,28 @@ TEST(ExplorerTest, FailsWhenAReplayedOrderingDiffers) {
   Explorer explorer;
   ToyProgram toy(explorer.scheduler());
   int runs = 0;
-  toy.AddThread([&] {
-    toy.Hold({++runs == 1 ? "first" : "again", kFlag});
-  });
+  toy.AddThread([&] { toy.Hold({++runs == 1 ? "first" : "again", kFlag}); });
   toy.AddThread([&] { toy.Hold(kSet); });
   const Report report = explorer.Explore(toy);
   EXPECT_EQ(report.failures, Lines{"a replayed ordering differed"});
+}
+
+TEST(ExplorerTest, FailsWhenAReplayedOrderingEndsBeforeItsTurn) {
+  // The second time thread 1 starts no thread: the replay ends at the
+  // point where the search meant to run thread 2 first.
+  Explorer explorer;
+  ToyProgram toy(explorer.scheduler());
+  int runs = 0;
+  toy.AddThread([&] {
+    toy.Hold({"a", kFlag});
+    if (++runs > 1) return;
+    toy.Start([&] { toy.Hold(kSet); });
+    toy.Hold({"b", kFlag});
+  });
+  const Report report = explorer.Explore(toy);
+  EXPECT_EQ(report.failures, Lines{"a replayed ordering differed"});
+  EXPECT_EQ(report.failing_ordering, "1:a");
+  EXPECT_FALSE(report.threads_left);
 }
 
 TEST(ExplorerTest, ReportsTheFailuresOfTheFirstFailingOrderingWithItsSteps) {

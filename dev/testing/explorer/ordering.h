@@ -66,7 +66,7 @@ struct Event {
 // (number, no steps, no events, step 0) before the program's reset runs,
 // so everything the reset records belongs to it, at step 0.
 struct Ordering {
-  long number = 0;  // 1 for an exploration's first
+  long number = 0;          // 1 for an exploration's first
   std::vector<Step> steps;  // steps[s - 1] is step s
   std::vector<Event> events;
 

@@ -196,8 +196,7 @@ void Search::Reverse(size_t at, size_t depth, const std::vector<size_t>& clock,
   std::stable_partition(initials.begin(), initials.end(),
                         [&](int initial) { return initial == thread; });
   for (const int initial : initials) {
-    if (node.backtrack.count(initial) != 0 ||
-        node.asleep.count(initial) != 0) {
+    if (node.backtrack.count(initial) != 0 || node.asleep.count(initial) != 0) {
       return;
     }
   }

@@ -34,6 +34,8 @@ class Search {
   int Choose(const std::vector<Pending>& enabled);
   // After an ordering has ended: true when another one is left to run.
   bool Next();
+  // The ordering ended before the step it was replayed to reach.
+  bool EndedInReplay() const { return depth_ < stack_.size(); }
 
   // The ordering running now only repeats one run already (from some point
   // on, every thread that could go was asleep): nothing below that point

@@ -181,6 +181,24 @@ TEST(SearchTest, NeverPrunesADependentPair) {
   EXPECT_EQ(report.orderings, 2);
 }
 
+TEST(SearchTest, CountsAThreadsStartAsBeforeItsFirstStep) {
+  // Thread 1 starts thread 4 after its step: of the orders of the three
+  // steps on `shared`, three have thread 1's before thread 4's. Thread 3's
+  // step shares nothing.
+  Explorer explorer;
+  ToyProgram toy(explorer.scheduler());
+  const Things shared = Thing(1), own = Thing(2);
+  toy.AddThread([&] {
+    toy.Hold({"start", shared});
+    toy.Start([&] { toy.Hold({"started", shared}); });
+  });
+  toy.AddThread([&] { toy.Hold({"other", shared}); });
+  toy.AddThread([&] { toy.Hold({"own", own}); });
+  const Report report = explorer.Explore(toy);
+  EXPECT_EQ(report.orderings, 3) << report.Summary();
+  EXPECT_EQ(report.redundant, 0);
+}
+
 // Random small programs: every step appends its name to the log of each
 // thing it touches, so the logs name the ordering's class (the order of
 // every dependent pair). The reduced search must run every class the full

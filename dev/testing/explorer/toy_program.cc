@@ -50,8 +50,7 @@ void ToyProgram::Main() {
   for (const std::function<void()>& body : bodies_) Start(body);
 }
 
-std::vector<std::string> ToyProgram::Check(
-    const explorer::Ordering& ordering) {
+std::vector<std::string> ToyProgram::Check(const explorer::Ordering& ordering) {
   return check ? check(ordering) : std::vector<std::string>{};
 }
 

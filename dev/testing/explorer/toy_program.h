@@ -22,8 +22,7 @@ using explorer::Point;
 
 class ToyProgram : public explorer::Program {
  public:
-  explicit ToyProgram(explorer::Scheduler& scheduler)
-      : scheduler_(scheduler) {}
+  explicit ToyProgram(explorer::Scheduler& scheduler) : scheduler_(scheduler) {}
   // Joins the threads that ended; those the explorer left parked stay.
   ~ToyProgram() override;
 
