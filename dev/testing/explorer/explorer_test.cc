@@ -113,8 +113,10 @@ TEST_P(ExplorerSpinTest, FailsASpinningWaiterAsNoProgress) {
   EXPECT_EQ(report.failing_ordering, steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(SpinnerFirstOrSecond, ExplorerSpinTest,
-                         ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Spinners, ExplorerSpinTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "first" : "second";
+                         });
 
 TEST(ExplorerTest, RecordsEveryEventInTheOrderingAndStepItHappensIn) {
   // The reset's own work (the state every ordering starts from) is the new

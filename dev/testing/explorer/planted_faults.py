@@ -73,7 +73,7 @@ FAULTS = [
     ("no length bound", "explorer.cc",
      "if (ordering.steps.size() >= options_.max_steps) {",
      "if (false) {",
-     ["SpinnerFirstOrSecond/ExplorerSpinTest.FailsASpinningWaiterAsNoProgress"]),
+     ["Spinners/ExplorerSpinTest.FailsASpinningWaiterAsNoProgress"]),
     ("a replay that ends early passes", "explorer.cc",
      "  if (search.EndedInReplay()) {",
      "  if (false) {",
