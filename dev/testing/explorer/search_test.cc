@@ -208,33 +208,70 @@ struct Classes {
   Report report;
 };
 
+// A step, which may wait (for a thing's log to have an entry) at its point,
+// unbounded or bounded; a bounded wait logs its outcome too.
+struct RandomStep {
+  Things touches = 0;
+  enum { kGo, kUntil, kBounded } wait = kGo;
+  int thing = 0;  // the log it waits on
+};
+
 Classes RunRandomProgram(unsigned seed, int preemption_bound) {
   std::mt19937 random(seed);
+  auto steps_of = [&random](size_t count) {
+    std::vector<RandomStep> steps(count);
+    for (RandomStep& step : steps) step.touches = random() % 8;
+    return steps;
+  };
   // At most eight steps, so that the full search stays small: two threads
-  // of up to three steps, which may start a third of up to two after its
-  // first, or three threads of up to two.
+  // of up to three steps, the first of which may start a third of up to two
+  // after its first step, or three threads of up to two.
   const int threads = 2 + static_cast<int>(random() % 2);
-  std::vector<std::vector<Things>> program(static_cast<size_t>(threads));
-  for (std::vector<Things>& steps : program) {
-    steps.resize(1 + random() % (threads == 2 ? 3 : 2));
-    for (Things& touches : steps) touches = random() % 8;
+  std::vector<std::vector<RandomStep>> program;
+  for (int t = 0; t < threads; ++t) {
+    program.push_back(steps_of(1 + random() % (threads == 2 ? 3 : 2)));
   }
   const bool spawns = threads == 2 && random() % 2 == 0;
-  std::vector<Things> spawned(1 + random() % 2);
-  for (Things& touches : spawned) touches = random() % 8;
+  std::vector<RandomStep> spawned = steps_of(1 + random() % 2);
+  // Thread 0's first step waits for nothing and logs something, which the
+  // waits of other threads' steps can wait for: none waits for ever.
+  RandomStep& first = program[0][0];
+  first.touches = 1 + random() % 7;
+  for (size_t t = 1; t < program.size(); ++t) {
+    for (RandomStep& step : program[t]) {
+      const unsigned kind = random() % 4;
+      if (kind == 0) {
+        do {
+          step.thing = static_cast<int>(random() % 3);
+        } while (((first.touches >> step.thing) & 1) == 0);
+        step.wait = RandomStep::kUntil;
+      } else if (kind == 1) {
+        step.thing = static_cast<int>(random() % 3);
+        step.wait = RandomStep::kBounded;
+      }
+      if (step.wait != RandomStep::kGo) step.touches |= Thing(step.thing);
+    }
+  }
 
   Explorer explorer(Bound(preemption_bound));
   ToyProgram toy(explorer.scheduler());
   std::array<std::vector<int>, 3> logs;
   Classes classes;
-  auto run = [&toy, &logs](int name, const std::vector<Things>& steps,
+  auto run = [&toy, &logs](int name, const std::vector<RandomStep>& steps,
                            size_t from, size_t to) {
     for (size_t s = from; s < to && s < steps.size(); ++s) {
-      toy.Hold({"step", steps[s]});
+      const RandomStep& step = steps[s];
+      const Point point{"step", step.touches};
+      const std::vector<int>& awaited = logs[size_t(step.thing)];
+      const Condition logged = [&awaited] { return !awaited.empty(); };
+      int entry = name * 10 + static_cast<int>(s);
+      if (step.wait == RandomStep::kUntil) toy.Hold(point, logged);
+      if (step.wait == RandomStep::kGo) toy.Hold(point);
+      if (step.wait == RandomStep::kBounded && toy.HoldBounded(point, logged)) {
+        entry += 100;
+      }
       for (size_t thing = 0; thing < logs.size(); ++thing) {
-        if ((steps[s] >> thing) & 1) {
-          logs[thing].push_back(name * 10 + static_cast<int>(s));
-        }
+        if ((step.touches >> thing) & 1) logs[thing].push_back(entry);
       }
     }
   };
@@ -243,7 +280,7 @@ Classes RunRandomProgram(unsigned seed, int preemption_bound) {
   };
   for (int t = 0; t < threads; ++t) {
     toy.AddThread([&, t] {
-      const std::vector<Things>& steps = program[static_cast<size_t>(t)];
+      const std::vector<RandomStep>& steps = program[static_cast<size_t>(t)];
       run(t, steps, 0, 1);
       if (t == 0 && spawns) {
         toy.Start([&] { run(9, spawned, 0, spawned.size()); });
@@ -265,6 +302,8 @@ TEST(SearchTest, ReducedSearchRunsEveryClassOnce) {
     const Classes all = RunRandomProgram(seed, 100);
     const Classes reduced = RunRandomProgram(seed, -1);
     ASSERT_FALSE(all.report.bound_hit);
+    ASSERT_EQ(all.report.failures, Lines{});
+    ASSERT_EQ(reduced.report.failures, Lines{});
     EXPECT_EQ(reduced.seen, all.seen);
     EXPECT_EQ(reduced.report.orderings - reduced.report.redundant,
               static_cast<long>(all.seen.size()))
