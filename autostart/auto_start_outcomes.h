@@ -9,6 +9,9 @@ namespace brenvo::auto_start_outcomes {
 inline const AutoStartOutcome kSuccess{};
 inline const AutoStartOutcome kInvalidArguments{
     "invalid_arguments", "Task name or app path is empty"};
+inline const AutoStartOutcome kTaskNameNotInRootFolder{
+    "invalid_arguments",
+    "Task name must name a task in the root folder: no \\, / or NUL"};
 inline const AutoStartOutcome kServiceFailed{
     "com_task_service_failed", "Failed to create task service instance"};
 inline const AutoStartOutcome kConnectFailed{

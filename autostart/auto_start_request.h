@@ -3,7 +3,10 @@
 
 #include <flutter/encodable_value.h>
 
+#include <optional>
 #include <string>
+
+#include "autostart/auto_start.h"
 
 namespace brenvo {
 
@@ -18,8 +21,14 @@ struct AutoStartRequest {
 // boolean or a number means off), "taskName" and "appPath".
 AutoStartRequest ReadAutoStartRequest(const flutter::EncodableMap& arguments);
 
-// A request names both a task and a program.
-bool IsComplete(const AutoStartRequest& request);
+// A name of a task in the root task folder. The Task Scheduler takes a name
+// with "\\" or "/" as a path into another folder (or out of the task
+// folder), and a NUL cuts it short; such a name is never passed on.
+bool IsRootFolderTaskName(const std::wstring& task_name);
+
+// The answer a request gets before the Task Scheduler is contacted: none for
+// a request that names a program and a task of the root folder.
+std::optional<AutoStartOutcome> RefusedRequest(const AutoStartRequest& request);
 
 }  // namespace brenvo
 

@@ -2,6 +2,7 @@
 
 #include <wrl/client.h>
 
+#include "autostart/auto_start_request.h"
 #include "autostart/com_support.h"
 #include "autostart/task_service.h"
 
@@ -56,6 +57,9 @@ void ApplyCreationSettings(ITaskDefinition* definition) {
   if (FAILED(definition->get_Settings(settings.GetAddressOf()))) return;
   settings->put_StartWhenAvailable(VARIANT_TRUE);
   settings->put_DisallowStartIfOnBatteries(VARIANT_FALSE);
+  // Otherwise Windows stops the instance started at logon, with no shutdown,
+  // the moment the computer goes onto batteries.
+  settings->put_StopIfGoingOnBatteries(VARIANT_FALSE);
   CallWithText(settings.Get(), &ITaskSettings::put_ExecutionTimeLimit,
                kNoExecutionTimeLimit);
 }
@@ -63,6 +67,8 @@ void ApplyCreationSettings(ITaskDefinition* definition) {
 }  // namespace
 
 bool IsAutoStartTaskEnabled(const std::wstring& task_name) {
+  // Answered without the Task Scheduler: such a name never names the task.
+  if (!IsRootFolderTaskName(task_name)) return false;
   const RootTaskFolder root = OpenRootTaskFolder();
   if (root.failed_step) return false;
   ComPtr<IRegisteredTask> task;

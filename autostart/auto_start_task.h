@@ -15,8 +15,9 @@ inline constexpr wchar_t kTrayArgument[] = L"--tray";
 inline constexpr wchar_t kNoExecutionTimeLimit[] = L"PT0S";
 
 // Whether the task exists in the root folder and its enabled property is
-// VARIANT_TRUE; every failure reads as false. The program it runs is not
-// looked at. The calling thread must have entered COM.
+// VARIANT_TRUE; every failure reads as false, and a name that is not one of
+// the root folder (IsRootFolderTaskName) reads as false at once. The program
+// it runs is not looked at. The calling thread must have entered COM.
 bool IsAutoStartTaskEnabled(const std::wstring& task_name);
 
 // Registers `definition` under `task_name` in `folder`, creating or

@@ -14,8 +14,8 @@ void IsAutoStartEnabledWork(const std::wstring& /*task_name*/,
 void SetAutoStartWork(
     const flutter::EncodableMap& arguments,
     const std::function<void(const AutoStartOutcome&)>& answer) {
-  if (!IsComplete(ReadAutoStartRequest(arguments))) {
-    answer(auto_start_outcomes::kInvalidArguments);
+  if (const auto refused = RefusedRequest(ReadAutoStartRequest(arguments))) {
+    answer(*refused);
     return;
   }
   answer(auto_start_outcomes::kServiceFailed);

@@ -22,8 +22,8 @@ void SetAutoStartWork(
     const std::function<void(const AutoStartOutcome&)>& answer) {
   const ComApartment apartment;
   const AutoStartRequest request = ReadAutoStartRequest(arguments);
-  if (!IsComplete(request)) {
-    answer(auto_start_outcomes::kInvalidArguments);
+  if (const auto refused = RefusedRequest(request)) {
+    answer(*refused);
     return;
   }
   const std::lock_guard<std::mutex> lock(AutoStartLock());

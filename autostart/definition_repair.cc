@@ -32,6 +32,8 @@ const FlagSetting kSettingsThatMustBeOff[] = {
     {&ITaskSettings::get_RunOnlyIfIdle, &ITaskSettings::put_RunOnlyIfIdle},
     {&ITaskSettings::get_DisallowStartIfOnBatteries,
      &ITaskSettings::put_DisallowStartIfOnBatteries},
+    {&ITaskSettings::get_StopIfGoingOnBatteries,
+     &ITaskSettings::put_StopIfGoingOnBatteries},
     {&ITaskSettings::get_RunOnlyIfNetworkAvailable,
      &ITaskSettings::put_RunOnlyIfNetworkAvailable},
 };

@@ -27,8 +27,8 @@ bool EnsureLogonTrigger(ITaskDefinition* definition);
 bool EnsureExecAction(ITaskDefinition* definition,
                       const std::wstring& app_path);
 
-// Runs on batteries, without idle or network conditions, without a time
-// limit, and is never deleted after expiry.
+// Starts and keeps running on batteries, without idle or network
+// conditions, without a time limit, and is never deleted after expiry.
 bool EnsureSettings(ITaskDefinition* definition);
 
 }  // namespace brenvo

@@ -10,7 +10,7 @@ void EngineShutdown() {
   if (!EngineLoaded()) return;
   // From the switch-off to the end of the engine's exit no switch-on is
   // claimed: one claimed after the switch-off would reach an exiting engine.
-  const ExitUnderWay exiting;
+  const ExitUnderWay exiting(ExitUnderWay::kShutdown);
   SwitchOffForExit();
   TunnelExit();  // called even when nothing was switched off
 }

@@ -23,6 +23,8 @@ SettledSignal& Signal() {
 constexpr uint64_t kPhaseMask = 0x7;
 constexpr uint64_t kProxyBit = 0x8;
 constexpr uint64_t kOffPendingBit = 0x10;
+constexpr int kShutdownsShift = 5;
+constexpr uint64_t kShutdownsMask = uint64_t{0x7ff} << kShutdownsShift;
 constexpr int kExitsShift = 16;
 constexpr uint64_t kExitsMask = uint64_t{0xffff} << kExitsShift;
 constexpr int kGenerationShift = 32;
@@ -42,6 +44,8 @@ SwitchState SwitchState::Decode(uint64_t word) {
   state.phase = static_cast<Phase>(word & kPhaseMask);
   state.proxy = (word & kProxyBit) != 0;
   state.off_pending = (word & kOffPendingBit) != 0;
+  state.shutdowns =
+      static_cast<uint16_t>((word & kShutdownsMask) >> kShutdownsShift);
   state.exits = static_cast<uint16_t>((word & kExitsMask) >> kExitsShift);
   state.generation = static_cast<uint32_t>(word >> kGenerationShift);
   return state;
@@ -50,6 +54,8 @@ SwitchState SwitchState::Decode(uint64_t word) {
 uint64_t SwitchState::Encode() const {
   return static_cast<uint64_t>(phase) | (proxy ? kProxyBit : 0) |
          (off_pending ? kOffPendingBit : 0) |
+         ((static_cast<uint64_t>(shutdowns) << kShutdownsShift) &
+          kShutdownsMask) |
          (static_cast<uint64_t>(exits) << kExitsShift) |
          (static_cast<uint64_t>(generation) << kGenerationShift);
 }
@@ -90,6 +96,7 @@ void StoreSwitchState(const SwitchState& state) {
   ChangeUntilDone([&state](SwitchState seen) {
     SwitchState moved = state;
     moved.exits = seen.exits;
+    moved.shutdowns = seen.shutdowns;
     return moved;
   });
 }
@@ -97,19 +104,21 @@ void StoreSwitchState(const SwitchState& state) {
 // A shutdown's own op_tunnel_exit counts once: the thread's outer hold.
 thread_local int exits_held_here = 0;
 
-ExitUnderWay::ExitUnderWay() {
+ExitUnderWay::ExitUnderWay(Kind kind) : kind_(kind) {
   if (exits_held_here++ > 0) return;
   BRENVO_SYNC_POINT("switch.exit_begins");
-  ChangeUntilDone([](SwitchState seen) {
+  ChangeUntilDone([this](SwitchState seen) {
     ++seen.exits;
+    if (kind_ == kShutdown) ++seen.shutdowns;
     return seen;
   });
 }
 
 ExitUnderWay::~ExitUnderWay() {
   if (--exits_held_here > 0) return;
-  ChangeUntilDone([](SwitchState seen) {
+  ChangeUntilDone([this](SwitchState seen) {
     --seen.exits;
+    if (kind_ == kShutdown) --seen.shutdowns;
     return seen;
   });
 }

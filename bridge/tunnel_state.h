@@ -26,6 +26,9 @@ struct SwitchState {
   // Shutdowns and op_tunnel_exit calls under way. While any runs, no
   // switch-on is claimed or enters the engine: it is being told to exit.
   uint16_t exits = 0;
+  // How many of those are shutdowns, which also cancel switch-ons that have
+  // not reached the engine (the interface's own "tunnel_exit" does not).
+  uint16_t shutdowns = 0;
   // Each switch-on claims the next generation, so that a worker whose claim
   // was cancelled cannot mistake a later claim for its own.
   uint32_t generation = 0;
@@ -58,14 +61,18 @@ bool ChangeSwitchState(SwitchState& expected, const SwitchState& wanted);
 // the exits under way (others change those at any time); waiters wake.
 void StoreSwitchState(const SwitchState& state);
 
-// Counts an exit under way for the life of the object; one held inside
-// another on the same thread counts with it.
+// Counts an exit under way for the life of the object, as a shutdown when
+// asked; one held inside another on the same thread counts with it.
 class ExitUnderWay {
  public:
-  ExitUnderWay();
+  enum Kind { kEngineExit, kShutdown };
+  explicit ExitUnderWay(Kind kind);
   ~ExitUnderWay();
   ExitUnderWay(const ExitUnderWay&) = delete;
   ExitUnderWay& operator=(const ExitUnderWay&) = delete;
+
+ private:
+  Kind kind_;
 };
 
 // Waits until the state is Settled for `generation`, at most `limit` when

@@ -7,6 +7,7 @@
 
 #include "bridge/arguments.h"
 #include "bridge/engine_library.h"
+#include "bridge/engine_shutdown.h"
 #include "bridge/off_entry.h"
 #include "bridge/option_cache.h"
 #include "bridge/sync_point.h"
@@ -20,6 +21,8 @@ namespace {
 const char kSymbolNotFound[] = "symbol_not_found";
 const char kOnSymbolsMessage[] = "Failed to lookup tunnel on symbols";
 const char kOffSymbolsMessage[] = "Failed to lookup tunnel off symbols";
+const char kExitingCode[] = "tunnel_exiting";
+const char kExitingMessage[] = "The tunnel engine is exiting";
 
 struct OnRequest {
   std::string tls_mode;
@@ -111,6 +114,10 @@ void ReplyOnCancelled(const EngineReply& reply) {
              "The tunnel was shut down before it switched on");
 }
 
+void ReplyOnExiting(const EngineReply& reply) {
+  ReplyError(reply, kExitingCode, kExitingMessage);
+}
+
 void TunnelOnWork(const EngineReply& reply, const OnRequest& request,
                   const SwitchState claim) {
   OptionCache::SendChanges(
@@ -130,18 +137,26 @@ void TunnelOnWork(const EngineReply& reply, const OnRequest& request,
     ReplyError(reply, kSymbolNotFound, kOnSymbolsMessage);
     return;
   }
-  // The exit may have cancelled the claim, or be telling the engine to exit
-  // now: then the engine is not asked.
+  // A shutdown may have cancelled the claim, or the engine be told to exit
+  // now (by a shutdown, or by the interface's "tunnel_exit" alone): then the
+  // engine is not asked.
   bool engaged = false;
-  if (!MoveSwitchOn(claim.generation, SwitchState::kSwitchingOn,
-                    [&engaged](SwitchState seen) {
-                      engaged = seen.exits == 0;
-                      if (!engaged) return Phased(seen, SwitchState::kOff);
-                      seen.phase = SwitchState::kEngaged;  // the mark stays
-                      return seen;
-                    }) ||
-      !engaged) {
+  bool shut_down = false;
+  const bool moved =
+      MoveSwitchOn(claim.generation, SwitchState::kSwitchingOn,
+                   [&engaged, &shut_down](SwitchState seen) {
+                     engaged = seen.exits == 0;
+                     shut_down = seen.shutdowns != 0;
+                     if (!engaged) return Phased(seen, SwitchState::kOff);
+                     seen.phase = SwitchState::kEngaged;  // the mark stays
+                     return seen;
+                   });
+  if (!moved || shut_down) {
     ReplyOnCancelled(reply);
+    return;
+  }
+  if (!engaged) {
+    ReplyOnExiting(reply);
     return;
   }
   BRENVO_SYNC_POINT("switch.call_on");
@@ -223,7 +238,7 @@ void SwitchOffForExit() {
         if (ChangeSwitchState(seen, Phased(seen, SwitchState::kOff))) return;
         break;
       case SwitchState::kEngaged:
-        // Inside the engine: its worker switches it off when it returns.
+        // Inside the engine: let return, its worker switches it off again.
         if (!seen.off_pending) {
           SwitchState pending = seen;
           pending.off_pending = true;
@@ -232,7 +247,8 @@ void SwitchOffForExit() {
         AwaitSettled("switch.exit_await", seen.generation, kExitSwitchWait);
         return;
       case SwitchState::kSwitchingOff:
-        // An "off" in flight ends by itself; the off entry is called once.
+        // An "off" inside the engine is let return before the engine is told
+        // to exit; the off entry is called once.
         AwaitSettled("switch.exit_await", seen.generation, kExitSwitchWait);
         return;
       case SwitchState::kOn: {
@@ -249,7 +265,7 @@ EngineOutcome TunnelExit() {
   if (exit_engine == nullptr) {
     return {kSymbolNotFound, "Failed to lookup TunnelExit symbol"};
   }
-  const ExitUnderWay exiting;
+  const ExitUnderWay exiting(ExitUnderWay::kEngineExit);
   BRENVO_SYNC_POINT("switch.call_exit");
   exit_engine();
   BRENVO_SYNC_POINT("switch.exit_returned");
@@ -270,7 +286,7 @@ void TunnelOnMethod(const flutter::EncodableMap& arguments,
     // The engine is being told to exit: a switch-on now would reach an
     // engine on its way out.
     if (seen.exits != 0) {
-      reply->Error("tunnel_exiting", "The tunnel engine is exiting");
+      reply->Error(kExitingCode, kExitingMessage);
       return;
     }
     if (Entry(Engine().tunnel_option) == nullptr) {

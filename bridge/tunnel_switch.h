@@ -3,7 +3,6 @@
 
 #include <flutter/encodable_value.h>
 
-#include <chrono>
 #include <string>
 
 #include "bridge/engine_reply.h"
@@ -16,17 +15,13 @@ struct EngineOutcome {
   std::string message;
 };
 
-// How long the exit waits for a switch-on (or -off) already inside the
-// engine before it goes on; the switch-on's worker still switches its mode
-// off when the engine returns.
-inline constexpr std::chrono::seconds kExitSwitchWait{5};
-
 // Any thread. Switches off whichever mode is on; meeting a switch-on in
 // flight, waits for it and then switches it off.
 EngineOutcome TunnelOff();
 // Any thread: the exit's switch-off. A switch-on not yet in the engine is
-// cancelled there; one inside it is waited for, bounded, and its worker
-// switches it off again.
+// cancelled there; one inside it is let return and switched off again by
+// its worker, and an "off" inside it is let return: both waited for, at most
+// kExitSwitchWait in all.
 void SwitchOffForExit();
 // Any thread. Tells the engine to exit; the switch state is left alone.
 EngineOutcome TunnelExit();

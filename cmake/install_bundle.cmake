@@ -59,3 +59,17 @@ else()
     "the engine at windows/engine/app-op.dll, or configure with "
     "-DBRENVO_ENGINE_LIBRARY=<path>.")
 endif()
+
+# The C++ runtime the modules import, beside Brenvo.exe, from the toolset
+# that built them. With MSVC (the Flutter tool's build) Brenvo.exe and every
+# plugin import MSVCP140.dll, VCRUNTIME140.dll and VCRUNTIME140_1.dll:
+# without the redistributable the app would not start, an older one can
+# crash it, and one missing from here and from System32 would be looked for
+# in the working directory of an elevated process.
+if(MSVC)
+  set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION "${INSTALL_BUNDLE_LIB_DIR}")
+  set(CMAKE_INSTALL_SYSTEM_RUNTIME_COMPONENT Runtime)
+  include(InstallRequiredSystemLibraries)
+elseif(MINGW)
+  include("${CMAKE_CURRENT_LIST_DIR}/install_mingw_runtime.cmake")
+endif()

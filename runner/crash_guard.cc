@@ -10,6 +10,15 @@
 
 #include "bridge/crash_switch_off.h"
 
+// MSVC's library without exceptions (_HAS_EXCEPTIONS=0, the Flutter
+// template's setting) makes std::set_terminate register nothing; there
+// std::terminate reaches the guard through abort() alone.
+#if defined(_MSC_VER) && !_HAS_EXCEPTIONS
+#define BRENVO_TERMINATE_HANDLER 0
+#else
+#define BRENVO_TERMINATE_HANDLER 1
+#endif
+
 namespace brenvo {
 namespace {
 
@@ -29,7 +38,9 @@ std::atomic<VoidFn> off_entry{nullptr};
 
 // What each handler replaced, set once at install.
 std::atomic<LPTOP_LEVEL_EXCEPTION_FILTER> previous_filter{nullptr};
+#if BRENVO_TERMINATE_HANDLER
 std::terminate_handler previous_terminate = nullptr;
+#endif
 using SignalHandler = void (*)(int);
 SignalHandler previous_abort_handler = SIG_DFL;
 _invalid_parameter_handler previous_invalid_parameter = nullptr;
@@ -83,6 +94,7 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception) {
   return next != nullptr ? next(exception) : EXCEPTION_CONTINUE_SEARCH;
 }
 
+#if BRENVO_TERMINATE_HANDLER
 // Where the runtime keeps terminate handlers per thread, a terminate on
 // another thread still reaches the guard, through abort() and SIGABRT.
 [[noreturn]] void OnTerminate() {
@@ -90,6 +102,7 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception) {
   if (previous_terminate != nullptr) previous_terminate();
   std::abort();
 }
+#endif
 
 // abort() raises SIGABRT only while a handler is set. Without one before
 // this, abort() is called again with the default back in place, so that the
@@ -128,7 +141,9 @@ void OnInvalidParameter(const wchar_t* expression, const wchar_t* function,
 }  // namespace
 
 void InstallCrashGuard() {
+#if BRENVO_TERMINATE_HANDLER
   previous_terminate = std::set_terminate(OnTerminate);
+#endif
   previous_abort_handler = std::signal(SIGABRT, OnAbortSignal);
   if (previous_abort_handler == SIG_ERR) previous_abort_handler = SIG_DFL;
   previous_invalid_parameter =

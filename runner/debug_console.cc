@@ -9,8 +9,8 @@
 
 namespace brenvo {
 
-void AttachDebugConsole() {
-  if (!AllocConsole()) return;
+bool AttachDebugConsole() {
+  if (!AllocConsole()) return false;
   FILE* reopened = nullptr;
   if (freopen_s(&reopened, "CONOUT$", "w", stdout) != 0) {
     _dup2(_fileno(stdout), 1);
@@ -21,6 +21,7 @@ void AttachDebugConsole() {
   }
   std::ios::sync_with_stdio();
   FlutterDesktopResyncOutputStreams();
+  return true;
 }
 
 }  // namespace brenvo

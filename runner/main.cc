@@ -6,8 +6,6 @@
 #include <flutter/dart_project.h>
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -15,12 +13,14 @@
 #include "bridge/engine_shutdown.h"
 #include "platform/platform.h"
 #include "runner/activate_window.h"
+#include "runner/console_events.h"
 #include "runner/crash_guard.h"
 #include "runner/debug_console.h"
 #include "runner/flutter_window.h"
 #include "runner/instance_mutex.h"
+#include "runner/process_end.h"
 #include "runner/utils.h"
-#include "runner/window_identity.h"
+#include "runner/way_out.h"
 
 namespace {
 
@@ -29,11 +29,13 @@ constexpr brenvo::Point kWindowOrigin{30, 30};
 constexpr brenvo::Size kWindowSize{420, 719};
 
 // A second start hands its link to the running instance and brings that
-// instance's window to the front; true when there was one. One on its way
-// out is waited for instead (Win32Window::Create): its window is going, and
-// a link handed to it would go too.
+// instance's window to the front; true when there was one. Only a window of
+// this program counts: another program may use the class name, and the
+// link may carry a sign-in code. One on its way out (or still starting) is
+// waited for instead (Win32Window::Create): its window is going, and a link
+// handed to it would go too.
 bool HandOverToRunningInstance() {
-  HWND running = FindWindowW(brenvo::kWindowClassName, nullptr);
+  HWND running = brenvo::FindRunningInstanceWindow();
   if (running == nullptr || brenvo::RunningInstanceIsEnding()) return false;
   SendAppLink(running);
   brenvo::ActivateExistingWindow(running);
@@ -41,8 +43,9 @@ bool HandOverToRunningInstance() {
 }
 
 void AttachConsoleForOutput() {
-  if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent()) {
-    brenvo::AttachDebugConsole();
+  if (AttachConsole(ATTACH_PARENT_PROCESS) ||
+      (IsDebuggerPresent() && brenvo::AttachDebugConsole())) {
+    brenvo::TakeConsoleEvents();
   }
 }
 
@@ -73,25 +76,32 @@ int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/,
   project.set_dart_entrypoint_arguments(brenvo::CommandLineArgumentsUtf8());
 
   auto window = std::make_unique<brenvo::FlutterWindow>(project);
-  if (!window->Create(L"Brenvo", kWindowOrigin, kWindowSize)) return 1;
+  if (!window->Create(L"Brenvo", kWindowOrigin, kWindowSize)) {
+    // While this start waited, another one may have become the instance:
+    // the link goes to it.
+    return HandOverToRunningInstance() ? 0 : 1;
+  }
   window->SetQuitWhenClosed(true);
 
   RunMessageLoop();
 
-  // On the way out. A close or the end of the session has torn the window
-  // down already; a quit message from the interface or a plugin comes
-  // without a close, so from here on a start waits for this instance to go,
-  // and the window goes as on a close, while the engine and the plugins
-  // still have COM.
+  // On the way out, unless the console's close took it first and ends the
+  // process. A close or the end of the session has torn the window down
+  // already; a quit message from the interface or a plugin comes without a
+  // close, so from here on a start waits for this instance to go, and the
+  // window goes as on a close, while the engine and the plugins still have
+  // COM.
+  if (!brenvo::ClaimWayOut(brenvo::WayOutBy::kMainThread)) {
+    brenvo::AwaitProcessEnd();
+  }
   brenvo::MarkInstanceEnding();
   window->EndAfterLoop();
   // Leave no tunnel or proxy behind.
   brenvo::EngineShutdown();
   apartment.reset();
   window.reset();
-  // Workers may still be inside the engine. Ending here without the static
-  // destructors lets the system stop them before anything they use is torn
-  // down, as returning would not.
-  std::fflush(nullptr);
-  std::_Exit(0);
+  // Workers may still be inside the engine, a library in its DllMain:
+  // ending here, without the static destructors or any library's detach
+  // code, stops them before anything they use is torn down.
+  brenvo::EndProcess();
 }

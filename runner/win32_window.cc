@@ -3,12 +3,12 @@
 #include <flutter_windows.h>
 
 #include "bridge/engine_shutdown.h"
-#include "runner/activate_window.h"
 #include "runner/dpi.h"
 #include "runner/instance_mutex.h"
+#include "runner/process_end.h"
 #include "runner/shutdown_block.h"
+#include "runner/way_out.h"
 #include "runner/window_class_registry.h"
-#include "runner/window_identity.h"
 #include "runner/window_theme.h"
 
 namespace brenvo {
@@ -24,6 +24,18 @@ constexpr double kKeepRunningHeight = 720.0;
 // Existing Win32Window objects; main thread only.
 int live_window_count = 0;
 
+// The taskbar announces that it was created again (after Explorer
+// restarts) with this message, on which tray icons are added again. The
+// host runs elevated and the taskbar does not, so Windows drops the message
+// unless the window lets it through; from the moment the window exists, so
+// that no restart is missed.
+void AllowTaskbarCreated(HWND window) {
+  const UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
+  if (taskbar_created != 0) {
+    ChangeWindowMessageFilterEx(window, taskbar_created, MSGFLT_ALLOW, nullptr);
+  }
+}
+
 }  // namespace
 
 Win32Window::Win32Window() { ++live_window_count; }
@@ -35,12 +47,8 @@ Win32Window::~Win32Window() {
 
 bool Win32Window::Create(const std::wstring& title, const Point& origin,
                          const Size& size) {
-  if (!ClaimSingleInstance()) {
-    if (HWND running = FindWindowW(kWindowClassName, nullptr)) {
-      ActivateExistingWindow(running);
-    }
-    return false;
-  }
+  // Another instance runs: wWinMain hands this start's link over to it.
+  if (!ClaimSingleInstance()) return false;
   Destroy();  // drops any earlier native window
   const wchar_t* class_name =
       WindowClassRegistry::Instance().ClassName(&Win32Window::WindowProc);
@@ -56,8 +64,12 @@ bool Win32Window::Create(const std::wstring& title, const Point& origin,
   scale_factor_ = scale;  // kept even without a window
   if (window == nullptr) return false;
 
+  AllowTaskbarCreated(window);
   ApplyTitleBarTheme(window);
-  return OnWindowCreated();
+  if (!OnWindowCreated()) return false;
+  // The plugins are registered: a link handed over now is taken.
+  StartUpDone();
+  return true;
 }
 
 bool Win32Window::Show() {
@@ -152,6 +164,8 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
       break;
     case WM_DPICHANGED: {
       const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      // Any program may post one, with no rectangle.
+      if (suggested == nullptr) return 0;
       SetWindowPos(window, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left,
                    suggested->bottom - suggested->top,
@@ -205,6 +219,8 @@ void Win32Window::Close() {
 }
 
 void Win32Window::EndSession(HWND window) {
+  // The console's close may be shutting down and ending the process.
+  if (!ClaimWayOut(WayOutBy::kMainThread)) AwaitProcessEnd();
   MarkInstanceEnding();
   // Windows shows the reason while the engine closes the tunnel.
   ShutdownBlockReasonCreate(window, ShutdownBlockText());

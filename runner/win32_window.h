@@ -30,7 +30,8 @@ class Win32Window {
 
   // Creates the hidden window; false when another instance holds the
   // single-instance mutex, when the window cannot be created, or when
-  // OnWindowCreated refuses.
+  // OnWindowCreated refuses. Until OnWindowCreated has succeeded, a start
+  // meanwhile waits for this instance (StartUpDone).
   bool Create(const std::wstring& title, const Point& origin, const Size& size);
   // Shows the window in its normal state; true when it was visible before.
   bool Show();

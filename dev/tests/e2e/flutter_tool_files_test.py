@@ -15,7 +15,8 @@ configure must refuse rather than rewrite them.
 The tool's configure is also the shipping build's: it shows a warning when no
 tunnel engine is provided. In both builds the host's own settings (include
 root, strict C++17, NOMINMAX, warnings as errors, the Windows version, the
-static runtime) are on the host and stay off the plugins."""
+static runtime) are on the host and stay off the plugins, whose link the
+bundle's runtime libraries make up for."""
 
 import os
 import shlex
@@ -95,14 +96,15 @@ def host_settings(build, source_tail, windows, output_tail=None):
 
 def check_settings(build, windows, problems, configure):
     """The host's settings are its own: the host has all of them, a plugin
-    none. (The stand-in plugin packages link their own runtime statically,
-    as a package built with MinGW must, so a plugin's link is not asked.)"""
+    none, its link included (the stand-in plugin packages are built as a
+    real plugin is, by their own CMakeLists alone)."""
     host = host_settings(build, "/runner/flutter_window.cc", windows,
                          "runner/Brenvo.exe")
     if not all(host.values()):
         problems.append(f"{configure}: the host lacks its own settings: {host}")
     plugin = host_settings(
-        build, "/app_links/windows/app_links_plugin_c_api.cc", windows)
+        build, "/app_links/windows/app_links_plugin_c_api.cc", windows,
+        "app_links_plugin.dll")
     if any(plugin.values()):
         problems.append(f"{configure}: a plugin gets the host's settings: "
                         f"{plugin}")

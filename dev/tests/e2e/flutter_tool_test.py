@@ -36,6 +36,8 @@ BUNDLE_FILES = [
     "permission_handler_windows_plugin.dll", "screen_retriever_plugin.dll",
     "tray_manager_plugin.dll", "url_launcher_windows_plugin.dll",
     "window_manager_plugin.dll", "windows_notification_plugin.dll",
+    # Built with MinGW, the plugins import its runtime.
+    "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
     os.path.join("data", "icudtl.dat"), os.path.join("data", "app.so"),
     os.path.join("data", "flutter_assets", "AssetManifest.json"),
 ]

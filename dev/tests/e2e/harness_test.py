@@ -358,6 +358,47 @@ def start_at_logon_methods_answer(build, windows):
         assert s.success("disable") is None  # no such task: nothing to do
 
 
+# Names the Task Scheduler would take as paths, or cut short at the NUL.
+PATH_LIKE_TASK_NAMES = ["sub\\Task", "..\\..\\Out", "\\Brenvo", "sub/Task",
+                        "Brenvo\u0000Start"]
+TASK_NAME_REFUSED = ("invalid_arguments",
+                     "Task name must name a task in the root folder: "
+                     "no \\, / or NUL")
+# Under Wine, what its Task Scheduler library traces once it is used.
+TASK_SCHEDULER_TRACE = {"WINEDEBUG": "-all,trace+taskschd"}
+
+
+def task_scheduler_used(session):
+    return ":trace:taskschd:" in session.stderr
+
+
+@scenario
+def path_like_task_names_reach_no_task(build, windows):
+    script = []
+    for number, name in enumerate(PATH_LIKE_TASK_NAMES):
+        request = {"taskName": name, "appPath": "C:\\B\\Brenvo.exe"}
+        script += [
+            call("set_auto_start", dict(request, enable="1"), f"on{number}"),
+            call("set_auto_start", dict(request, enable="0"), f"off{number}"),
+            call("is_auto_start_enabled", {"taskName": name}, f"is{number}"),
+            call("init", request, f"init{number}")]
+    # The refreshes of the "init" calls run on threads of their own.
+    s = run(build, windows, script + [wait(), {"sleep_ms": 1500}],
+            env=TASK_SCHEDULER_TRACE)
+    for number, name in enumerate(PATH_LIKE_TASK_NAMES):
+        assert s.error(f"on{number}") == TASK_NAME_REFUSED, name
+        assert s.error(f"off{number}") == TASK_NAME_REFUSED, name
+        assert s.success(f"is{number}") is False, name
+    if windows:
+        assert not task_scheduler_used(s), s.stderr[-3000:]
+        # A name of the root folder is looked up.
+        s = run(build, windows, [
+            call("is_auto_start_enabled", {"taskName": "Brenvo"}, "is"),
+            wait()], env=TASK_SCHEDULER_TRACE)
+        assert s.success("is") is False
+        assert task_scheduler_used(s), s.stderr[-3000:]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)

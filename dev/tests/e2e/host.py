@@ -19,10 +19,12 @@ WINE_RUN = os.path.join(DEV, "scripts", "wine-run")
 WINE_PREFIX = os.path.join(DEV, "scripts", "wine-prefix")
 
 INSTANCE_MUTEX = "vosk.mutex"
+WINDOW_CLASS = "FLUTTER_VOSK_WIN32_WINDOW"
 
 WM_DESTROY = 0x0002
 WM_ENDSESSION = 0x0016
 WM_FONTCHANGE = 0x001D
+WM_DPICHANGED = 0x02E0
 WM_DWMCOLORIZATIONCOLORCHANGED = 0x0320
 
 BLOCK_TEXT_ENGLISH = "Closing tunnel, please wait\u2026"
@@ -35,7 +37,9 @@ RELAY_INCLUDE = ";".join([
     "kernel32.CreateMutexW", "kernel32.CloseHandle",
     "user32.ShutdownBlockReasonCreate", "user32.ShutdownBlockReasonDestroy",
     "kernel32.GetEnvironmentVariableW", "shell32.Shell_NotifyIconW",
-    "ole32.CoUninitialize", "combase.CoUninitialize"])
+    "ole32.CoUninitialize", "combase.CoUninitialize",
+    "user32.CreateWindowExW", "user32.RegisterWindowMessageW",
+    "user32.ChangeWindowMessageFilterEx"])
 # 72 DPI: a scale of 0.75, so that heights in logical pixels are fractions.
 HOST_PREFIX_DPI = 72
 # The DPI of each private prefix; 120 is a scale of 1.25, where rounding and
@@ -55,6 +59,8 @@ QUIT = {"app_exit": "quit"}
 
 EVENT_TIMEOUT = 30
 EXIT_TIMEOUT = 60
+# How long a start waits for an instance on its way out before it exits 1.
+ENDING_INSTANCE_WAIT = 60
 
 
 class Prefix:
@@ -354,7 +360,7 @@ def check_host_session(events, stderr, engine_events):
     assert not faults, f"answers the engine recorded as faults: {faults}"
 
 
-def second_start(build, prefix, args=(), env=None):
+def second_start(build, prefix, args=(), env=None, timeout=EXIT_TIMEOUT):
     """Starts Brenvo.exe once more and waits for it; returns the exit code
     and the engine events it caused itself (none, when it only handed over)."""
     folder = tempfile.mkdtemp(prefix="brenvo-second-")
@@ -363,34 +369,33 @@ def second_start(build, prefix, args=(), env=None):
         run_env = {"BRENVO_FLUTTER_LOG": log}
         run_env.update(env or {})
         done = prefix.wine(os.path.join(os.path.abspath(build), BUNDLE, "Brenvo.exe"),
-                           *args, env=run_env)
+                           *args, env=run_env, timeout=timeout)
         return done.returncode, read_json_lines(log)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
 
-class MutexHolder:
-    """Another process holding the single-instance mutex without a window:
-    as an instance does between creating it and creating its window
-    ("starting"), or once its message loop has ended ("ending"). Use as a
-    context manager."""
+class HeldFixture:
+    """A fixture program (build/fixtures/<program>) that takes its arguments
+    (`args` gives them for the fixture's own folder) and then a READY and a
+    RELEASE file: it holds something from READY on until RELEASE exists.
+    Use as a context manager."""
 
-    def __init__(self, build, prefix, mode="starting", name=INSTANCE_MUTEX):
-        self.dir = tempfile.mkdtemp(prefix="brenvo-mutex-")
+    def __init__(self, build, prefix, program, args):
+        self.dir = tempfile.mkdtemp(prefix="brenvo-fixture-")
         ready = os.path.join(self.dir, "ready")
         self.release = os.path.join(self.dir, "release")
-        fixture = os.path.join(os.path.abspath(build), "fixtures",
-                               "host-hold-mutex.exe")
+        fixture = os.path.join(os.path.abspath(build), "fixtures", program)
         self.process = subprocess.Popen(
-            [WINE_RUN, fixture, mode, name, windows_path(ready),
+            [WINE_RUN, fixture, *args(self.dir), windows_path(ready),
              windows_path(self.release)],
             env=prefix.env(), stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + EVENT_TIMEOUT
         while not os.path.exists(ready):
             code = self.process.poll()
-            assert code is None, f"the mutex holder ended with {code}"
-            assert time.monotonic() < deadline, "the mutex holder never held it"
+            assert code is None, f"{program} ended with {code}"
+            assert time.monotonic() < deadline, f"{program} never got ready"
             time.sleep(0.05)
 
     def __enter__(self):
@@ -399,11 +404,40 @@ class MutexHolder:
     def __exit__(self, *exc):
         open(self.release, "w").close()
         try:
-            self.process.wait(timeout=EXIT_TIMEOUT)
+            self.process.wait(timeout=EXIT_TIMEOUT + ENDING_INSTANCE_WAIT)
         finally:
             if self.process.poll() is None:
                 self.process.kill()
             shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class MutexHolder(HeldFixture):
+    """Another process holding the single-instance mutex's name without a
+    window: the mutex "owned", as an instance owns it while it starts and
+    once it decides to end; "released", so that it exists with no owner; or
+    an "event" under its name."""
+
+    def __init__(self, build, prefix, mode="released", name=INSTANCE_MUTEX):
+        super().__init__(build, prefix, "host-hold-mutex.exe",
+                         lambda folder: [mode, name])
+
+
+class OtherWindow(HeldFixture):
+    """Another program's hidden window under the host's class name, above
+    every other window; records() gives what reached it ("copydata <size>"
+    for each WM_COPYDATA, "shown" when it was shown)."""
+
+    def __init__(self, build, prefix):
+        super().__init__(build, prefix, "host-other-window.exe",
+                         lambda folder: [WINDOW_CLASS, windows_path(
+                             os.path.join(folder, "log"))])
+        self.log = os.path.join(self.dir, "log")
+
+    def records(self):
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log, encoding="ascii") as f:
+            return [line.strip() for line in f if line.strip()]
 
 
 def isolated_bin(build, extra_files=()):
@@ -424,6 +458,25 @@ def relay_call_lines(trace, name):
             for number, line in enumerate(trace.splitlines()) if marker in line]
 
 
+def relay_results(trace, name):
+    """(line number, thread, arguments, return value) of every relay-traced
+    call of `name` that returned, in the order of the calls. A call's return
+    is the next one of `name` on its thread that no call nested in it
+    takes."""
+    marker, ret_marker = f":Call {name}(", f":Ret  {name}("
+    results, open_calls = [], {}
+    for number, line in enumerate(trace.splitlines()):
+        thread = line.split(":", 1)[0]
+        if marker in line:
+            args = line.split(marker, 1)[1].rsplit(") ret=", 1)[0]
+            open_calls.setdefault(thread, []).append((number, args))
+        elif ret_marker in line and open_calls.get(thread):
+            called, args = open_calls[thread].pop()
+            value = line.split("retval=", 1)[1].split()[0]
+            results.append((called, thread, args, value))
+    return sorted(results)
+
+
 def relay_calls(trace, name):
     """The arguments of every relay-traced call of `name`, in order."""
     return [args for _, _, args in relay_call_lines(trace, name)]
@@ -439,16 +492,29 @@ def relay_index(trace, text, start=0):
     return -1
 
 
-def relay_engine_calls(trace):
-    """(line number, thread, export) of each demo-engine export the trace
-    shows beginning, in order."""
-    marker = 'L"BRENVO_ENGINE_DELAY_'
+def relay_switch_reads(trace, switch):
+    """(line number, thread, export) of each read of the demo engine's
+    switch `switch` (e.g. "BRENVO_ENGINE_DELAY_") the trace shows, in order."""
+    marker = f'L"{switch}'
     calls = []
     for number, line in enumerate(trace.splitlines()):
         if ":Call KERNEL32.GetEnvironmentVariableW(" in line and marker in line:
             export = line.split(marker, 1)[1].split('"', 1)[0]
             calls.append((number, line.split(":", 1)[0], export))
     return calls
+
+
+def relay_engine_calls(trace):
+    """(line number, thread, export) of each demo-engine export the trace
+    shows beginning, in order."""
+    return relay_switch_reads(trace, "BRENVO_ENGINE_DELAY_")
+
+
+def relay_engine_returns(trace):
+    """(line number, thread, export) of each demo-engine export the trace
+    shows about to return: its crash switch is read last, after its delay
+    and wait."""
+    return relay_switch_reads(trace, "BRENVO_ENGINE_CRASH_")
 
 
 def relay_text(argument):

@@ -4,6 +4,7 @@ the window's close and end-of-session rules, the Flutter host window, and
 what the host asks of Windows, the engine and the plugins."""
 
 import argparse
+import contextlib
 import os
 import shutil
 import sys
@@ -12,13 +13,16 @@ import tempfile
 from harness import (DEBUG, ENGINE_WITH_HELPER, HELPER, HELPER_PLACES, call,
                      check_helper_search, run_scenarios, wait, windows_path)
 from host import (ANSWER_CANCEL, ANSWER_EXIT, BLOCK_TEXT_CHINESE,
-                  BLOCK_TEXT_ENGLISH, BUNDLE, HOLD_EXIT_REQUESTS,
+                  BLOCK_TEXT_ENGLISH, BUNDLE, ENDING_INSTANCE_WAIT,
+                  EXIT_TIMEOUT, HOLD_EXIT_REQUESTS,
                   HOLD_FIRST_FRAME, HOST_PREFIX_DPI, PRESENT_FRAME, QUIT,
-                  WM_DESTROY,
+                  WM_DESTROY, WM_DPICHANGED,
                   WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION, WM_FONTCHANGE,
-                  Brenvo, MutexHolder, Prefix, isolated_bin, VirtualDisplay,
+                  Brenvo, MutexHolder, OtherWindow, Prefix, isolated_bin,
+                  VirtualDisplay,
                   relay_call_lines, relay_calls, relay_engine_calls,
-                  relay_index, relay_text, second_start)
+                  relay_engine_returns, relay_index, relay_results,
+                  relay_text, second_start)
 
 # name -> (function, prefix name)
 SCENARIOS = {}
@@ -31,6 +35,8 @@ PLUGIN_TABLE = [
     "WindowManagerPlugin", "WindowsNotificationPluginCApi"]
 
 CLOSE = {"window": "close"}
+# The relay trace of the "host" prefix (host.RELAY_INCLUDE).
+RELAY = {"WINEDEBUG": "-all,+relay"}
 QUIET_WITH_RECORDING_DWMAPI = {
     "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d;"
                         "dwmapi=n"}
@@ -173,20 +179,44 @@ def tray_start_stays_hidden_until_a_second_start(build, prefix):
 
 @scenario()
 def start_while_another_holds_the_mutex_exits_with_1(build, prefix):
-    # The other instance is starting and has no window yet: nothing to hand
-    # over to. One on its way out that never goes is waited for, bounded.
-    for mode in ("starting", "ending"):
+    # The mutex exists and no window of this program: nothing to hand over
+    # to. An event under its name (another program's object) counts as
+    # another instance too: never run without the mutex. An instance that
+    # never finishes starting, or going, is waited for, bounded.
+    for mode in ("released", "event", "owned"):
         with MutexHolder(build, prefix, mode):
-            code, own_events = second_start(build, prefix)
+            code, own_events = second_start(
+                build, prefix, timeout=ENDING_INSTANCE_WAIT + EXIT_TIMEOUT)
         assert code == 1, (mode, code)
         # Given up before any window: no engine, no view, no plugin.
         assert own_events == [], (mode, own_events)
 
 
 @scenario()
+def a_link_goes_only_to_this_programs_instance(build, prefix):
+    # Another program has a window under the host's class name, found first
+    # by class: it must get neither a link (it may carry a sign-in code) nor
+    # the activation.
+    with OtherWindow(build, prefix) as other:
+        # No instance of this program: the start runs as the instance.
+        with Brenvo(build, prefix, args=["brenvo://signin?code=1"]) as host:
+            host.wait_for("window", visible=True)
+            assert host.flutter_events()[0]["args"] == ["brenvo://signin?code=1"]
+            # With one running, the next start's link goes to it.
+            code, own_events = second_start(build, prefix,
+                                            ["brenvo://signin?code=2"])
+            assert code == 0 and own_events == [], (code, own_events)
+            assert host.wait_for("link")["args"] == ["brenvo://signin?code=2"]
+            host.send(CLOSE)
+            assert host.wait_exit() == 0
+        assert other.records() == [], other.records()
+
+
+@scenario()
 def start_while_the_first_switches_off_runs_after_it(build, prefix):
-    # The first instance's window has closed; its engine takes 5 s to exit.
-    env = {"BRENVO_ENGINE_DELAY_op_tunnel_exit": "5000"}
+    # The first instance's window has closed; its engine takes 35 s to exit,
+    # longer than the shutdown's own 30 s bound for a switch inside it.
+    env = {"BRENVO_ENGINE_DELAY_op_tunnel_exit": "35000"}
     with Brenvo(build, prefix, env=env, commands=[
             call("access", call_id="access"), wait("access"), CLOSE]) as first:
         first.wait_until(lambda: "op_tunnel_exit" in first.engine_calls(),
@@ -360,39 +390,133 @@ def tray_icon_goes_with_the_window_on_every_way_out(build, prefix):
                 (way.__name__, left, engine)
 
 
+def fixture(build, name):
+    return os.path.join(os.path.abspath(build), "fixtures", name)
+
+
+def tray_icon_actions(host):
+    return [(e["action"], e.get("on")) for e in host.flutter_events()
+            if e["event"] == "tray_icon"]
+
+
 @scenario("host")
-def start_while_the_first_tears_down_runs_with_its_link(build, prefix):
-    # The first instance's engine shutdown, inside its window's teardown,
-    # waits until the second start has gone past looking for a running
-    # instance: the second start must not hand its link to the window that
-    # is going, but wait, and then run as the one instance with it.
+def tray_icon_comes_back_when_the_taskbar_is_created_again(build, prefix):
+    # Started at logon, the instance has no window on screen, only its tray
+    # icon. When Explorer restarts, the new taskbar announces itself to every
+    # window; the tray plugin adds its icon again then. The host runs
+    # elevated and the taskbar does not, so on Windows the announcement gets
+    # through only because the window lets it, from the moment it exists
+    # (Wine drops nothing, so here the filter call shows it).
+    with Brenvo(build, prefix, args=["--tray"], env=RELAY,
+                commands=[SET_TRAY_ICON]) as host:
+        assert host.answer("tray")["success"] is None
+        done = prefix.wine(fixture(build, "host-taskbar-created.exe"))
+        assert done.returncode == 0, done.stderr
+        host.wait_until(lambda: tray_icon_actions(host) == [
+            ("add", None), ("add", "TaskbarCreated")], "the icon added again")
+        assert window_events(host.events()) == [], host.events()
+        trace = host.stderr_text()
+        windows = relay_results(trace, "user32.CreateWindowExW")
+        top = [(number, thread, window) for number, thread, args, window
+               in windows if 'L"FLUTTER_VOSK_WIN32_WINDOW"' in args]
+        assert len(top) == 1, windows
+        created, main_thread, window = top[0]
+        message = next(value for _, thread, args, value
+                       in relay_results(trace, "user32.RegisterWindowMessageW")
+                       if thread == main_thread and 'L"TaskbarCreated"' in args)
+        filters = [(number, args.split(","))
+                   for number, thread, args in relay_call_lines(
+                       trace, "user32.ChangeWindowMessageFilterEx")]
+        allowed = [number for number, args in filters
+                   if args == [window, message, "00000001", "00000000"]]
+        assert allowed, (window, message, filters)
+        # Before the view and the plugins exist: before the engine's first
+        # window.
+        engine_window = min(number for number, thread, _, _ in windows
+                            if thread == main_thread and number > created)
+        assert created < allowed[0] < engine_window, \
+            (created, allowed, engine_window)
+        host.send(CLOSE)
+        assert host.wait_exit() == 0
+
+
+def claimed_the_mutex(start):
+    return any('L"vosk.mutex"' in args for args in relay_calls(
+        start.stderr_text(), "KERNEL32.CreateMutexW"))
+
+
+@contextlib.contextmanager
+def instance_held_in_its_exit(build, prefix):
+    """The only instance, closed and held inside its engine shutdown (in its
+    window's teardown, its window still there) until the gate file exists.
+    Yields the instance and the gate."""
     gates = tempfile.mkdtemp(prefix="brenvo-gates-")
     gate = os.path.join(gates, "let-go")
-    link = "brenvo://connect?id=9"
     try:
         with Brenvo(build, prefix,
                     env={"BRENVO_ENGINE_SHUTDOWN_WAIT": windows_path(gate)},
                     commands=[call("access", call_id="access"),
                               wait("access"), CLOSE]) as first:
             first.wait_for_engine_event("shutdown_held")
-            with Brenvo(build, prefix, args=[link],
-                        env={"WINEDEBUG": "-all,+relay"}) as second:
-                second.wait_until(
-                    lambda: any('L"vosk.mutex"' in args for args in relay_calls(
-                        second.stderr_text(), "KERNEL32.CreateMutexW")),
-                    "the second start claiming the single-instance mutex")
-                open(gate, "w").close()
-                assert first.wait_exit() == 0
-                second.wait_for("window", visible=True)
-                created = second.flutter_events()[0]
-                assert created["event"] == "engine_create", created
-                assert created["args"] == [link], created
-                # The first instance's interface got nothing.
-                assert not any(e["event"] == "link" for e in first.events())
-                second.send(CLOSE)
-                assert second.wait_exit() == 0
+            yield first, gate
     finally:
         shutil.rmtree(gates, ignore_errors=True)
+
+
+@scenario("host")
+def start_while_the_first_tears_down_runs_with_its_link(build, prefix):
+    # The second start must not hand its link to the window that is going,
+    # but wait, and then run as the one instance with it.
+    link = "brenvo://connect?id=9"
+    with instance_held_in_its_exit(build, prefix) as (first, gate):
+        with Brenvo(build, prefix, args=[link], env=RELAY) as second:
+            second.wait_until(
+                lambda: claimed_the_mutex(second),
+                "the second start claiming the single-instance mutex")
+            open(gate, "w").close()
+            assert first.wait_exit() == 0
+            second.wait_for("window", visible=True)
+            created = second.flutter_events()[0]
+            assert created["event"] == "engine_create", created
+            assert created["args"] == [link], created
+            # The first instance's interface got nothing.
+            assert not any(e["event"] == "link" for e in first.events())
+            second.send(CLOSE)
+            assert second.wait_exit() == 0
+
+
+@scenario("host")
+def two_starts_during_an_exit_keep_both_links(build, prefix):
+    # Two starts wait while the only instance tells the engine to exit. When
+    # it has gone, one runs as the instance with its link; the other finds
+    # it (and waits until it takes links) and hands its own link to it.
+    links = ["brenvo://connect?id=1", "brenvo://connect?id=2"]
+    with instance_held_in_its_exit(build, prefix) as (first, gate), \
+            Brenvo(build, prefix, args=[links[0]], env=RELAY) as a, \
+            Brenvo(build, prefix, args=[links[1]], env=RELAY) as b:
+        for start in (a, b):
+            start.wait_until(lambda: claimed_the_mutex(start),
+                             "the start claiming the single-instance mutex")
+        open(gate, "w").close()
+        assert first.wait_exit() == 0
+        starts = {links[0]: a, links[1]: b}
+        # Whichever ends first, a's wait sees it.
+        ended = a.wait_until(lambda: [link for link, start in starts.items()
+                                      if not start.running()],
+                             "one start ending")
+        assert len(ended) == 1, ended
+        handed, = ended
+        instance_link, = [link for link in links if link != handed]
+        instance = starts[instance_link]
+        assert starts[handed].wait_exit() == 0
+        # It only handed over: no engine, no view of its own.
+        assert starts[handed].flutter_events() == [], \
+            starts[handed].flutter_events()
+        instance.wait_for("window", visible=True)
+        assert instance.flutter_events()[0]["args"] == [instance_link]
+        assert instance.wait_for("link")["args"] == [handed]
+        instance.send(CLOSE)
+        assert instance.wait_exit() == 0
 
 
 @scenario("host")
@@ -478,6 +602,105 @@ def end_of_session_shuts_the_tunnel_down(build, prefix):
             closed = relay_index(trace, f"Call KERNEL32.CloseHandle({handle})",
                                  created)
             assert closed == -1 or closed > ended, (name, closed, ended)
+
+
+# As long as a real switch-on may take over a slow or lossy network.
+SLOW_SWITCH_MS = "8000"
+OFF_ENTRY = {"tunnel": "op_tunnel_off", "proxy": "op_proxy_off"}
+
+
+def check_exit_after_returns(trace, exports):
+    """The engine is told to exit only once each of `exports` has returned."""
+    exits = [number for number, _, export in relay_engine_calls(trace)
+             if export == "op_tunnel_exit"]
+    returned = {export: number
+                for number, _, export in relay_engine_returns(trace)}
+    for export in exports:
+        assert exits and export in returned and returned[export] < exits[0], \
+            (export, exits, returned)
+
+
+@scenario("host")
+def every_way_out_lets_a_slow_switch_on_finish_then_switches_it_off(build, prefix):
+    # The switch-on is inside the engine, for 8 s, when the host is told to
+    # go: the way out lets it return, switches its mode off, and only then
+    # tells the engine to exit. At the end of the session the block reason
+    # stands meanwhile.
+    faults = []
+    for way, mode in ((end_by_closing, "tunnel"), (end_by_quitting, "proxy"),
+                      (end_the_session, "tunnel")):
+        on_entry, off_entry = ON_ENTRY[mode], OFF_ENTRY[mode]
+        env = {"WINEDEBUG": "-all,+relay",
+               f"BRENVO_ENGINE_DELAY_{on_entry}": SLOW_SWITCH_MS}
+        commands = [call("access", call_id="access"), wait("access"),
+                    call("on", {"useProxy": "1"} if mode == "proxy" else None,
+                         call_id="on")]
+        try:
+            with Brenvo(build, prefix, env=env, commands=commands) as host:
+                host.wait_until(lambda: on_entry in host.engine_calls(),
+                                "the switch-on inside the engine")
+                way(host, prefix)
+                assert host.wait_exit() == 0
+                calls = host.engine_calls()
+                after_on = calls[calls.index(on_entry) + 1:]
+                expected = [off_entry, "op_tunnel_exit"]
+                if way is end_the_session:
+                    # The loop's end, if reached, tells the engine to exit
+                    # once more.
+                    assert after_on in (expected, expected + ["op_tunnel_exit"]), \
+                        calls
+                    trace = host.stderr_text()
+                    shown = relay_index(trace, "Call user32.ShutdownBlockReasonCreate")
+                    gone = relay_index(trace, "Call user32.ShutdownBlockReasonDestroy")
+                    begun = {}
+                    for number, _, export in relay_engine_calls(trace):
+                        begun.setdefault(export, number)
+                    assert 0 <= shown < begun[off_entry] < \
+                        begun["op_tunnel_exit"] < gone, (shown, begun, gone)
+                else:
+                    assert after_on == expected, calls
+                check_exit_after_returns(host.stderr_text(),
+                                         [on_entry, off_entry])
+        except AssertionError as fault:
+            faults.append(((way.__name__, mode), fault))
+    assert not faults, "\n".join(map(str, faults))
+
+
+@scenario("host")
+def a_close_lets_a_slow_off_finish_before_the_engine_exits(build, prefix):
+    # The "off" is inside the engine, for 8 s, when the window closes: the
+    # engine is told to exit only once it has returned, and it is not called
+    # again.
+    env = {"WINEDEBUG": "-all,+relay",
+           "BRENVO_ENGINE_DELAY_op_tunnel_off": SLOW_SWITCH_MS}
+    with Brenvo(build, prefix, env=env,
+                commands=[*SWITCH_TUNNEL_ON, call("off", call_id="off")]) as host:
+        assert host.answer("on")["success"] == 0
+        host.wait_until(lambda: "op_tunnel_off" in host.engine_calls(),
+                        "the off inside the engine")
+        host.send(CLOSE)
+        assert host.wait_exit() == 0
+        calls = host.engine_calls()
+        assert calls[calls.index("op_tunnel_on") + 1:] == [
+            "op_tunnel_off", "op_tunnel_exit"], calls
+        check_exit_after_returns(host.stderr_text(), ["op_tunnel_off"])
+
+
+@scenario()
+def a_close_during_a_slow_engine_load_ends_the_process_at_once(build, prefix):
+    # The engine library's DllMain runs for 30 s, holding the loader lock
+    # all that time: the process ends without waiting for it.
+    env = {"BRENVO_ENGINE_LOAD_DELAY_MS": "30000"}
+    with Brenvo(build, prefix, env=env,
+                commands=[call("access", call_id="access")]) as host:
+        host.wait_for("window", visible=True)
+        host.wait_until(
+            lambda: any(r["call"] == "load" for r in host.engine_records()),
+            "the engine library's DllMain")
+        host.send(CLOSE)
+        assert host.wait_exit(timeout=10) == 0
+        # Not loaded when the shutdown ran: nothing of it is called.
+        assert host.engine_calls() == [], host.engine_calls()
 
 
 @scenario("host")
@@ -576,9 +799,12 @@ def hook_consuming_close_keeps_the_window(build, prefix):
 def window_messages_that_keep_it_running(build, prefix):
     with Brenvo(build, prefix, commands=SWITCH_TUNNEL_ON) as host:
         host.answer("on")
-        # An end of session that was called off does nothing; a font change
-        # reloads the engine's fonts (posted after it, so handled after it).
-        host.send(post(WM_ENDSESSION, 0), post(WM_FONTCHANGE))
+        # A DPI change posted by another program, without the rectangle the
+        # system's own points to, and an end of session that was called off
+        # do nothing; a font change reloads the engine's fonts (posted after
+        # them, so handled after them).
+        host.send(post(WM_DPICHANGED, 0x00900090, 0), post(WM_ENDSESSION, 0),
+                  post(WM_FONTCHANGE))
         host.wait_for_engine_event("reload_fonts")
         host.send(call("get_status", call_id="status"))
         assert host.answer("status")["success"] is True

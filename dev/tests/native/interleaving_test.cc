@@ -16,7 +16,10 @@
 // engine ends on every option value the cache holds; no call is answered
 // before its values are in the engine, nor made to send values changed
 // after its round began; no switch-on enters the engine while it is told to
-// exit.
+// exit; a shutdown tells the engine to exit only once no switch is inside it,
+// unless its bounded wait ran out; no off entry point is called for a mode
+// that is not on; an "on" is answered "tunnel_shut_down" only when a shutdown
+// ran.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -601,6 +604,18 @@ class Explorer : public brenvo::sync::Scheduler {
         JudgeShutdownReturn(slot, slot.last_step, state_after_[slot.last_step]);
       }
     }
+    if (slot.point == "switch.call_exit" && IsShutdown(chosen, call)) {
+      // The shutdown lets every switch inside the engine return first.
+      for (const Slot& other : slots_) {
+        if (&other == &slot || !other.parked || other.ended) continue;
+        if (other.point == "switch.on_returned" && !slot.bound_passed) {
+          Fail("the engine was told to exit during a switch-on");
+        }
+        if (other.point == "switch.off_returned" && !slot.bound_passed) {
+          Fail("the engine was told to exit during an off");
+        }
+      }
+    }
     if (slot.point == "switch.call_on") {
       // A switch-on enters the engine only when the engine is not told to
       // exit, unless it was inside already when the exit began.
@@ -619,6 +634,13 @@ class Explorer : public brenvo::sync::Scheduler {
         Fail("a switch-on entered the engine on a claim not its own");
       }
     }
+  }
+
+  // Whether thread `id`, acting for `call`, runs a shutdown: the exit's on
+  // the main thread, a repeated "access"'s on its worker.
+  bool IsShutdown(int id, int call) const {
+    const std::string& method = script_[size_t(call)].method;
+    return (id == 0 && method == "exit") || (id != 0 && method == "access");
   }
 
   // When a shutdown returns, nothing is on, unless its bounded wait for a
@@ -721,6 +743,17 @@ class Explorer : public brenvo::sync::Scheduler {
       }
       if (!d.on_main_thread) Fail(name + " answered off the main thread");
     }
+    // An off entry point only for a mode that is on: never twice.
+    int tunnel = 0, proxy = 0;
+    for (const EngineCall& c : calls) {
+      if (c.name == "op_tunnel_on") ++tunnel;
+      if (c.name == "op_proxy_on") ++proxy;
+      if ((c.name == "op_tunnel_off" && --tunnel < 0) ||
+          (c.name == "op_proxy_off" && --proxy < 0)) {
+        Fail("an off entry point was called with its mode off");
+        break;
+      }
+    }
     // "init" reaches the engine once.
     const auto count = [&](const char* name) {
       return std::count_if(calls.begin(), calls.end(),
@@ -751,6 +784,13 @@ class Explorer : public brenvo::sync::Scheduler {
     }
     if (script_.back().method == "exit" && !left.empty()) {
       Fail("a mode left on after the shutdown");
+    }
+    // Only a shutdown cancels a switch-on; the interface's own
+    // "tunnel_exit" refuses it as exiting.
+    for (const Delivery& d : book_) {
+      if (d.code == "tunnel_shut_down" && !exits) {
+        Fail("an \"on\" was answered tunnel_shut_down with no shutdown");
+      }
     }
     // The last click wins: an "off" after every "on" leaves nothing on.
     if (!exits) {
@@ -939,6 +979,7 @@ TEST(InterleavingTest, EveryOrderingOfOverlappingCallsKeepsThePromises) {
       {"an option and a switch-on", false, {Rules("r1"), On("", "a")}, all},
       {"off during a switch-on", false, {On("1", "a"), Plain("off")}, all},
       {"on, then the exit", false, {On("", "a"), Plain("exit")}, exit_set},
+      {"off, then the exit", true, {Plain("off"), Plain("exit")}, all},
       {"on and access", false, {On("", "a"), Plain("access")}, three},
       {"access, then on", true, {Plain("access"), On("", "a")}, all},
       {"on and tunnel_exit", false, {On("", "a"), Plain("tunnel_exit")}, all},

@@ -472,7 +472,8 @@ TEST_F(BridgeTest, NoSwitchOnReachesTheEngineWhileItExits) {
 }
 
 // A switch-on claimed before the engine is told to exit, but not yet in
-// it, never enters it while op_tunnel_exit runs.
+// it, never enters it while op_tunnel_exit runs. Nothing was shut down: it
+// is refused as any "on" during an exit is.
 TEST_F(BridgeTest, ASwitchOnOnItsWayNeverMeetsARunningExit) {
   LoadFakeEngine();
   FakeBehaviour().held_option_value = "held";
@@ -483,7 +484,9 @@ TEST_F(BridgeTest, ASwitchOnOnItsWayNeverMeetsARunningExit) {
   const int exit_call = Call("tunnel_exit");
   ASSERT_TRUE(VoidGate().AwaitHeld(1));
   OptionGate().Open();
-  EXPECT_EQ(Await(on).code, "tunnel_shut_down");
+  const Answer refused = Await(on);
+  EXPECT_EQ(refused.code, "tunnel_exiting");
+  EXPECT_EQ(refused.message, "The tunnel engine is exiting");
   VoidGate().Open();
   EXPECT_EQ(Await(exit_call).kind, Answer::kSuccess);
   const Names names = EngineCallNames();

@@ -23,11 +23,8 @@ function(add_standin_plugin package kind)
   target_include_directories(${_target}
     PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include"
     PRIVATE "${_standin_repo}")
+  # Nothing more: a real plugin's CMakeLists sets no runtime options, so
+  # under MinGW it imports the toolchain's runtime libraries, and the bundle
+  # must bring them.
   target_link_libraries(${_target} PRIVATE flutter flutter_wrapper_plugin)
-  if(MINGW)
-    # Windows has no MinGW runtime: the package carries its own, so that it
-    # imports only system libraries and the engine.
-    target_link_options(${_target} PRIVATE
-      -static -static-libgcc -static-libstdc++)
-  endif()
 endfunction()

@@ -279,6 +279,11 @@ TEST_F(SetAutoStartTest, StepsThatOnlyRefineTheTaskDoNotStopTheCreation) {
          definition->settings.disallow_start_if_on_batteries =
              defaults.settings.disallow_start_if_on_batteries;
        }},
+      {"ITaskSettings::put_StopIfGoingOnBatteries",
+       [&](auto* definition) {
+         definition->settings.stop_if_going_on_batteries =
+             defaults.settings.stop_if_going_on_batteries;
+       }},
       {"ITaskSettings::put_ExecutionTimeLimit",
        [&](auto* definition) {
          definition->settings.execution_time_limit =

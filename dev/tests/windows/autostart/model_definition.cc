@@ -119,11 +119,14 @@ class Settings : public ModelObject<ITaskSettings> {
   explicit Settings(std::shared_ptr<LiveDefinition> live)
       : ModelObject("ITaskSettings"), live_(std::move(live)) {}
 
-  HRESULT STDMETHODCALLTYPE get_AllowDemandStart(VARIANT_BOOL*) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE get_AllowDemandStart(VARIANT_BOOL* allow) override {
+    MODEL_ENTER("ITaskSettings::get_AllowDemandStart");
+    return GiveValue(state().allow_demand_start, allow);
   }
-  HRESULT STDMETHODCALLTYPE put_AllowDemandStart(VARIANT_BOOL) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE put_AllowDemandStart(VARIANT_BOOL allow) override {
+    MODEL_ENTER("ITaskSettings::put_AllowDemandStart");
+    state().allow_demand_start = allow;
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_RestartInterval(BSTR*) override {
     return E_NOTIMPL;
@@ -136,18 +139,26 @@ class Settings : public ModelObject<ITaskSettings> {
   }
   HRESULT STDMETHODCALLTYPE put_RestartCount(INT) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE
-  get_MultipleInstances(TASK_INSTANCES_POLICY*) override {
-    return E_NOTIMPL;
+  get_MultipleInstances(TASK_INSTANCES_POLICY* policy) override {
+    MODEL_ENTER("ITaskSettings::get_MultipleInstances");
+    return GiveValue(state().multiple_instances, policy);
   }
   HRESULT STDMETHODCALLTYPE
-  put_MultipleInstances(TASK_INSTANCES_POLICY) override {
-    return E_NOTIMPL;
+  put_MultipleInstances(TASK_INSTANCES_POLICY policy) override {
+    MODEL_ENTER("ITaskSettings::put_MultipleInstances");
+    state().multiple_instances = policy;
+    return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_StopIfGoingOnBatteries(VARIANT_BOOL*) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE
+  get_StopIfGoingOnBatteries(VARIANT_BOOL* stop) override {
+    MODEL_ENTER("ITaskSettings::get_StopIfGoingOnBatteries");
+    return GiveValue(state().stop_if_going_on_batteries, stop);
   }
-  HRESULT STDMETHODCALLTYPE put_StopIfGoingOnBatteries(VARIANT_BOOL) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE
+  put_StopIfGoingOnBatteries(VARIANT_BOOL stop) override {
+    MODEL_ENTER("ITaskSettings::put_StopIfGoingOnBatteries");
+    state().stop_if_going_on_batteries = stop;
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE
   get_DisallowStartIfOnBatteries(VARIANT_BOOL* disallow) override {
@@ -160,11 +171,16 @@ class Settings : public ModelObject<ITaskSettings> {
     state().disallow_start_if_on_batteries = disallow;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_AllowHardTerminate(VARIANT_BOOL*) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE
+  get_AllowHardTerminate(VARIANT_BOOL* allow) override {
+    MODEL_ENTER("ITaskSettings::get_AllowHardTerminate");
+    return GiveValue(state().allow_hard_terminate, allow);
   }
-  HRESULT STDMETHODCALLTYPE put_AllowHardTerminate(VARIANT_BOOL) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE
+  put_AllowHardTerminate(VARIANT_BOOL allow) override {
+    MODEL_ENTER("ITaskSettings::put_AllowHardTerminate");
+    state().allow_hard_terminate = allow;
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE
   get_StartWhenAvailable(VARIANT_BOOL* start) override {
@@ -217,19 +233,29 @@ class Settings : public ModelObject<ITaskSettings> {
     state().delete_expired_task_after = TextOf(delay);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_Priority(INT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_Priority(INT) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE get_Priority(INT* priority) override {
+    MODEL_ENTER("ITaskSettings::get_Priority");
+    return GiveValue(state().priority, priority);
+  }
+  HRESULT STDMETHODCALLTYPE put_Priority(INT priority) override {
+    MODEL_ENTER("ITaskSettings::put_Priority");
+    state().priority = priority;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_Compatibility(TASK_COMPATIBILITY*) override {
     return E_NOTIMPL;
   }
   HRESULT STDMETHODCALLTYPE put_Compatibility(TASK_COMPATIBILITY) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE get_Hidden(VARIANT_BOOL*) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE get_Hidden(VARIANT_BOOL* hidden) override {
+    MODEL_ENTER("ITaskSettings::get_Hidden");
+    return GiveValue(state().hidden, hidden);
   }
-  HRESULT STDMETHODCALLTYPE put_Hidden(VARIANT_BOOL) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE put_Hidden(VARIANT_BOOL hidden) override {
+    MODEL_ENTER("ITaskSettings::put_Hidden");
+    state().hidden = hidden;
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_IdleSettings(IIdleSettings**) override {
     return E_NOTIMPL;
@@ -246,11 +272,14 @@ class Settings : public ModelObject<ITaskSettings> {
     state().run_only_if_idle = run;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_WakeToRun(VARIANT_BOOL*) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE get_WakeToRun(VARIANT_BOOL* wake) override {
+    MODEL_ENTER("ITaskSettings::get_WakeToRun");
+    return GiveValue(state().wake_to_run, wake);
   }
-  HRESULT STDMETHODCALLTYPE put_WakeToRun(VARIANT_BOOL) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE put_WakeToRun(VARIANT_BOOL wake) override {
+    MODEL_ENTER("ITaskSettings::put_WakeToRun");
+    state().wake_to_run = wake;
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_NetworkSettings(INetworkSettings**) override {
     return E_NOTIMPL;

@@ -124,6 +124,8 @@ TEST_F(TaskRefreshTest, EveryPropertyThatDiffersIsRewrittenAndRegistered) {
        [](auto* d) { d->settings.run_only_if_idle = VARIANT_TRUE; }},
       {"no start on batteries, as 1",
        [](auto* d) { d->settings.disallow_start_if_on_batteries = 1; }},
+      {"stopped when going on batteries",
+       [](auto* d) { d->settings.stop_if_going_on_batteries = VARIANT_TRUE; }},
       {"run only if network available",
        [](auto* d) {
          d->settings.run_only_if_network_available = VARIANT_TRUE;

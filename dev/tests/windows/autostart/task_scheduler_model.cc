@@ -52,15 +52,21 @@ bool operator==(const ActionState& a, const ActionState& b) {
          std::tie(b.type, b.path, b.arguments, b.working_directory);
 }
 
+namespace {
+
+auto SettingsTie(const SettingsState& s) {
+  return std::tie(
+      s.enabled, s.start_when_available, s.disallow_start_if_on_batteries,
+      s.stop_if_going_on_batteries, s.allow_hard_terminate,
+      s.allow_demand_start, s.run_only_if_idle, s.run_only_if_network_available,
+      s.wake_to_run, s.hidden, s.execution_time_limit,
+      s.delete_expired_task_after, s.priority, s.multiple_instances);
+}
+
+}  // namespace
+
 bool operator==(const SettingsState& a, const SettingsState& b) {
-  return std::tie(a.enabled, a.start_when_available,
-                  a.disallow_start_if_on_batteries, a.run_only_if_idle,
-                  a.run_only_if_network_available, a.execution_time_limit,
-                  a.delete_expired_task_after) ==
-         std::tie(b.enabled, b.start_when_available,
-                  b.disallow_start_if_on_batteries, b.run_only_if_idle,
-                  b.run_only_if_network_available, b.execution_time_limit,
-                  b.delete_expired_task_after);
+  return SettingsTie(a) == SettingsTie(b);
 }
 
 bool operator==(const DefinitionState& a, const DefinitionState& b) {
@@ -91,11 +97,16 @@ void PrintTo(const DefinitionState& definition, std::ostream* out) {
   const SettingsState& settings = definition.settings;
   *out << "\n  settings: enabled " << settings.enabled << " when available "
        << settings.start_when_available << " no batteries "
-       << settings.disallow_start_if_on_batteries << " idle "
-       << settings.run_only_if_idle << " network "
-       << settings.run_only_if_network_available << " limit \""
+       << settings.disallow_start_if_on_batteries << " stop on batteries "
+       << settings.stop_if_going_on_batteries << " hard terminate "
+       << settings.allow_hard_terminate << " demand start "
+       << settings.allow_demand_start << " idle " << settings.run_only_if_idle
+       << " network " << settings.run_only_if_network_available << " wake "
+       << settings.wake_to_run << " hidden " << settings.hidden << " limit \""
        << Narrow(settings.execution_time_limit) << "\" delete after \""
-       << Narrow(settings.delete_expired_task_after) << "\"\n";
+       << Narrow(settings.delete_expired_task_after) << "\" priority "
+       << settings.priority << " instances " << settings.multiple_instances
+       << "\n";
 }
 
 void Reset() {

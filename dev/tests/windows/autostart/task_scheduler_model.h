@@ -41,14 +41,24 @@ struct ActionState {
   std::wstring working_directory;
 };
 
+// Those of ITaskService::NewTask, which Windows keeps for every setting a
+// definition does not set.
 struct SettingsState {
   VARIANT_BOOL enabled = VARIANT_TRUE;
   VARIANT_BOOL start_when_available = VARIANT_FALSE;
   VARIANT_BOOL disallow_start_if_on_batteries = VARIANT_TRUE;
+  VARIANT_BOOL stop_if_going_on_batteries = VARIANT_TRUE;
+  VARIANT_BOOL allow_hard_terminate = VARIANT_TRUE;
+  VARIANT_BOOL allow_demand_start = VARIANT_TRUE;
   VARIANT_BOOL run_only_if_idle = VARIANT_FALSE;
   VARIANT_BOOL run_only_if_network_available = VARIANT_FALSE;
+  VARIANT_BOOL wake_to_run = VARIANT_FALSE;
+  VARIANT_BOOL hidden = VARIANT_FALSE;
   std::wstring execution_time_limit = L"PT72H";
   std::wstring delete_expired_task_after;
+  // 7: the below-normal priority class.
+  INT priority = 7;
+  TASK_INSTANCES_POLICY multiple_instances = TASK_INSTANCES_IGNORE_NEW;
 };
 
 struct DefinitionState {

@@ -91,6 +91,7 @@ model::DefinitionState CreatedDefinition(const std::wstring& app_path) {
   definition.actions = {{TASK_ACTION_EXEC, app_path, L"--tray", L""}};
   definition.settings.start_when_available = VARIANT_TRUE;
   definition.settings.disallow_start_if_on_batteries = VARIANT_FALSE;
+  definition.settings.stop_if_going_on_batteries = VARIANT_FALSE;
   definition.settings.execution_time_limit = L"PT0S";
   return definition;
 }

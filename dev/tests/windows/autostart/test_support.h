@@ -57,7 +57,8 @@ bool IsAutoStartEnabled(const std::wstring& task_name);
 flutter::EncodableMap InitArguments(const std::string& task_name,
                                     const std::string& app_path);
 
-// The task as the host creates it from nothing.
+// The task as the host creates it from nothing: every setting it does not
+// set keeps the Task Scheduler's default (the priority, for one, stays 7).
 task_scheduler_model::DefinitionState CreatedDefinition(
     const std::wstring& app_path);
 

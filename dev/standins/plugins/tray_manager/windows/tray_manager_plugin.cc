@@ -28,16 +28,15 @@ class TrayIcon {
   void Add(HWND owner) {
     if (added_) Remove("replaced");
     owner_ = owner;
-    NOTIFYICONDATAW data = Data();
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = kTrayCallbackMessage;
-    data.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-    wcscpy_s(data.szTip, L"Brenvo");
-    const bool ok = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
     // Counted as there whatever the shell said, so that its removal is
     // still asked for and recorded.
     added_ = true;
-    Record("add", nullptr, ok);
+    Show(nullptr);
+  }
+
+  // A new taskbar has no icons: the one that was there is added again.
+  void AddAgain() {
+    if (added_) Show("TaskbarCreated");
   }
 
   void Remove(const char* on) {
@@ -51,6 +50,15 @@ class TrayIcon {
   HWND owner() const { return owner_; }
 
  private:
+  void Show(const char* on) const {
+    NOTIFYICONDATAW data = Data();
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = kTrayCallbackMessage;
+    data.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    wcscpy_s(data.szTip, L"Brenvo");
+    Record("add", on, Shell_NotifyIconW(NIM_ADD, &data) != FALSE);
+  }
+
   NOTIFYICONDATAW Data() const {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof(data);
@@ -74,10 +82,13 @@ class TrayIcon {
 
 // "setIcon" shows the icon for the view's top-level window, looked up when
 // asked (at registration the view has no host window yet); "destroy"
-// removes it. The top-level window's WM_DESTROY removes it too.
+// removes it. The top-level window's WM_DESTROY removes it too. When the
+// taskbar announces that it was created again (Explorer restarted), the
+// icon is added again, as the genuine plugin does.
 flutter::WindowProcDelegate ServeTray(
     flutter::PluginRegistrarWindows* registrar) {
   auto icon = std::make_shared<TrayIcon>();
+  const UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
   standin_plugins::ServeMethodCalls(
       registrar, kChannel,
       [icon, registrar](
@@ -98,11 +109,11 @@ flutter::WindowProcDelegate ServeTray(
           result->NotImplemented();
         }
       });
-  return [icon](HWND window, UINT message, WPARAM,
-                LPARAM) -> std::optional<LRESULT> {
-    if (message == WM_DESTROY && window == icon->owner()) {
-      icon->Remove("WM_DESTROY");
-    }
+  return [icon, taskbar_created](HWND window, UINT message, WPARAM,
+                                 LPARAM) -> std::optional<LRESULT> {
+    if (window != icon->owner()) return std::nullopt;
+    if (message == WM_DESTROY) icon->Remove("WM_DESTROY");
+    if (taskbar_created != 0 && message == taskbar_created) icon->AddAgain();
     return std::nullopt;
   };
 }
