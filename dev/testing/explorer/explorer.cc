@@ -90,7 +90,7 @@ bool Explorer::RunOrdering(Program& program, Search& search, long number,
     const Pending& next = enabled[static_cast<size_t>(chosen)];
     passed_bound = passed_bound || next.step.outcome == Outcome::kBoundPassed;
     settled = settled || next.step.outcome == Outcome::kSettled;
-    program.BeforeStep(ordering, next);
+    program.BeforeStep(ordering, enabled, next);
     scheduler_->Run(next);
   }
   main_.join();

@@ -30,10 +30,13 @@ class Program {
   virtual void Reset() = 0;
   // The body of held thread 0; the explorer ends the thread after it.
   virtual void Main() = 0;
-  // Called while every held thread is parked, before `next` runs: for
-  // checks that read the shared state between steps.
-  virtual void BeforeStep(const Ordering& ordering, const Pending& next) {
+  // Called while every held thread is parked, before `next` (one of
+  // `enabled`) runs: for checks that read the shared state between steps.
+  virtual void BeforeStep(const Ordering& ordering,
+                          const std::vector<Pending>& enabled,
+                          const Pending& next) {
     (void)ordering;
+    (void)enabled;
     (void)next;
   }
   // After an ordering has ended: what it did wrong, one line each.

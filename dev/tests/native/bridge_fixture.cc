@@ -18,13 +18,18 @@ namespace {
 
 std::mutex calls_mutex;
 std::vector<EngineCall> calls;
+EngineCallObserver observer;
 std::thread::id main_thread;
 
 void Record(const char* name, std::vector<std::string> args = {}) {
   const int64_t at = brenvo::MonotonicNanoseconds();
-  std::lock_guard<std::mutex> lock(calls_mutex);
-  calls.push_back({name, std::move(args), at, std::this_thread::get_id(),
-                   StepCounter().load()});
+  EngineCallObserver observe;
+  {
+    std::lock_guard<std::mutex> lock(calls_mutex);
+    calls.push_back({name, args, at, std::this_thread::get_id()});
+    observe = observer;
+  }
+  if (observe) observe(name, args);
 }
 
 // Sees every answer given to it: the once-only gate sits in the channel's
@@ -243,9 +248,9 @@ void ClearEngineCalls() {
   calls.clear();
 }
 
-std::atomic<int64_t>& StepCounter() {
-  static std::atomic<int64_t> counter{0};
-  return counter;
+void ObserveEngineCalls(EngineCallObserver observe) {
+  std::lock_guard<std::mutex> lock(calls_mutex);
+  observer = std::move(observe);
 }
 
 FakeEngineBehaviour& FakeBehaviour() {
