@@ -160,6 +160,40 @@ TEST(ExplorerTest, RecordsEveryEventInTheOrderingAndStepItHappensIn) {
   EXPECT_EQ(report.orderings, 6);
 }
 
+TEST(ExplorerTest, ShowsTheProgramEachStepBeforeItRuns) {
+  // Between steps the program sees what ran, what can go and what goes.
+  class Watcher : public ToyProgram {
+   public:
+    using ToyProgram::ToyProgram;
+    void BeforeStep(const Ordering& ordering,
+                    const std::vector<explorer::Pending>& enabled,
+                    const explorer::Pending& next) override {
+      seen += std::to_string(ordering.steps.size()) + ":";
+      for (const explorer::Pending& p : enabled) seen += p.step.Label() + ",";
+      seen += ">" + std::to_string(next.step.thread) + " ";
+    }
+    std::string seen;
+  };
+  Explorer explorer;
+  Watcher toy(explorer.scheduler());
+  std::atomic<bool> flag{false};
+  toy.reset = [&] {
+    flag = false;
+    toy.seen += "| ";
+  };
+  toy.AddThread([&] {
+    toy.Hold({"wait", kFlag}, [&] { return flag.load(); });
+    toy.Hold({"then", kFlag});
+  });
+  toy.AddThread([&] {
+    toy.Hold(kSet);
+    flag = true;
+  });
+  const Report report = explorer.Explore(toy);
+  EXPECT_EQ(report.failures, Lines{});
+  EXPECT_EQ(toy.seen, "| 0:set,>2 1:wait,>1 2:then,>1 ");
+}
+
 TEST(ExplorerTest, FailsWhenNoThreadCanGoOn) {
   Explorer explorer;
   ToyProgram toy(explorer.scheduler());

@@ -86,6 +86,13 @@ FAULTS = [
      "  if (search.EndedInReplay()) {",
      "  if (false) {",
      ["ExplorerTest.FailsWhenAReplayedOrderingEndsBeforeItsTurn"]),
+    ("the program shown a step once it has run", "explorer.cc",
+     "    program.BeforeStep(ordering, enabled, next);\n"
+     "    scheduler_->Run(next);\n",
+     "    scheduler_->Run(next);\n"
+     "    scheduler_->AwaitQuiet(options_.quiet_limit);\n"
+     "    program.BeforeStep(ordering, enabled, next);\n",
+     ["ExplorerTest.ShowsTheProgramEachStepBeforeItRuns"]),
     ("conditions ignored", "scheduler.cc",
      "} else if (slot.until && !slot.until()) {",
      "} else if (false) {",

@@ -38,7 +38,9 @@ Action Plain(const char* method) { return {method, flutter::EncodableValue()}; }
 #endif
 
 constexpr int kExhaustive = -1;
-constexpr int kSkipped = -2;  // thousands of orderings: minutes under TSan
+// Thousands of orderings each: minutes under ThreadSanitizer, which the
+// smaller sets run through the same code.
+constexpr int kNotUnderTsan = -2;
 
 struct Set {
   const char* name;
@@ -60,9 +62,6 @@ TEST_P(InterleavingTest, KeepsThePromisesInEveryOrdering) {
 #else
   const int bound = set.preemption_bound;
 #endif
-  if (bound == kSkipped) {
-    GTEST_SKIP() << "the smaller sets run the same code under the sanitizer";
-  }
   ASSERT_FALSE(threads_left_behind) << "an earlier set left threads parked";
   explorer::Options options;
   options.preemption_bound = bound;
@@ -113,19 +112,19 @@ const Set kSets[] = {
     {"three_option_calls",
      {{Rules("r1"), Rules("r2"), Rules("r3")}},
      kExhaustive,
-     kSkipped},
+     kNotUnderTsan},
     {"two_offs_then_on",
      {{Plain("off"), Plain("off"), On("1", "a")}, true},
      2,
-     kSkipped},
+     kNotUnderTsan},
     {"on_off_then_the_exit",
      {{On("1", "a"), Plain("off"), Plain("exit")}},
      2,
-     kSkipped},
+     kNotUnderTsan},
     {"on_access_on",
      {{On("", "a"), Plain("access"), On("1", "b")}},
      2,
-     kSkipped},
+     kNotUnderTsan},
     // Two exits at once: each counts itself in the state.
     {"tunnel_exit_and_access",
      {{Plain("tunnel_exit"), Plain("access")}, true},
@@ -146,7 +145,19 @@ const Set kSets[] = {
 // ctest names each set's test after what this prints.
 void PrintTo(const Set& set, std::ostream* out) { *out << set.name; }
 
-INSTANTIATE_TEST_SUITE_P(Sets, InterleavingTest, ::testing::ValuesIn(kSets));
+std::vector<Set> SetsToRun() {
+  std::vector<Set> sets;
+  for (const Set& set : kSets) {
+#if defined(BRENVO_UNDER_TSAN)
+    if (set.preemption_bound_under_tsan == kNotUnderTsan) continue;
+#endif
+    sets.push_back(set);
+  }
+  return sets;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, InterleavingTest,
+                         ::testing::ValuesIn(SetsToRun()));
 
 }  // namespace
 }  // namespace brenvo_test
