@@ -79,8 +79,10 @@ void InitMethod(const flutter::EncodableMap& arguments,
   }
 }
 
+#if defined(BRENVO_TEST_HOOKS)
 void SetInitSettleTimeForTesting(std::chrono::nanoseconds settle) {
   init_settle_nanoseconds = settle.count();
 }
+#endif
 
 }  // namespace brenvo

@@ -14,8 +14,11 @@ namespace brenvo {
 void InitMethod(const flutter::EncodableMap& arguments,
                 const EngineReply& reply);
 
-// Tests only: the settling time each completed "init" arms (5 s).
+#if defined(BRENVO_TEST_HOOKS)
+// Native test builds only: the settling time each completed "init" arms
+// (5 s).
 void SetInitSettleTimeForTesting(std::chrono::nanoseconds settle);
+#endif
 
 }  // namespace brenvo
 

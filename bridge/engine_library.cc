@@ -49,24 +49,4 @@ void PublishEngineLibraryFrom(void* module, Lookup find) {
   Resolve(find, module, "op_uninstall_driver", &e.uninstall_driver);
 }
 
-void ResetEngineLibraryForTesting() {
-  EngineLibrary& e = Engine();
-  e.module = nullptr;
-  e.tunnel_init = nullptr;
-  e.install_driver = nullptr;
-  e.tunnel_property = nullptr;
-  e.tunnel_option = nullptr;
-  e.tunnel_and_proxy_loop = nullptr;
-  e.tunnel_exit = nullptr;
-  e.tunnel_on = nullptr;
-  e.tunnel_off = nullptr;
-  e.proxy_on = nullptr;
-  e.proxy_off = nullptr;
-  e.device_id = nullptr;
-  e.version = nullptr;
-  e.detect_vm = nullptr;
-  e.repair_network = nullptr;
-  e.uninstall_driver = nullptr;
-}
-
 }  // namespace brenvo

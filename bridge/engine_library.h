@@ -59,9 +59,6 @@ void PublishEngineLibrary(void* module);
 // The same with another lookup (tests publish a fake library through it).
 void PublishEngineLibraryFrom(void* module, void* (*find)(void*, const char*));
 
-// Tests only: forgets the library (without unloading it).
-void ResetEngineLibraryForTesting();
-
 }  // namespace brenvo
 
 #endif  // BRIDGE_ENGINE_LIBRARY_H_

@@ -96,8 +96,10 @@ void LoadEngineLibrary(const EngineReply& reply) {
   ReplySuccess(reply);
 }
 
+#if defined(BRENVO_TEST_HOOKS)
 void SetEngineLoadTimeoutForTesting(std::chrono::milliseconds timeout) {
   load_timeout_ms = timeout.count();
 }
+#endif
 
 }  // namespace brenvo

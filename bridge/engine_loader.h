@@ -14,8 +14,10 @@ inline constexpr std::chrono::seconds kEngineLoadTimeout{20};
 // folder once per process; later calls shut the engine down instead.
 void LoadEngineLibrary(const EngineReply& reply);
 
-// Tests only: another time-out in place of kEngineLoadTimeout.
+#if defined(BRENVO_TEST_HOOKS)
+// Native test builds only: another time-out in place of kEngineLoadTimeout.
 void SetEngineLoadTimeoutForTesting(std::chrono::milliseconds timeout);
+#endif
 
 }  // namespace brenvo
 

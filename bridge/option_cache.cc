@@ -87,8 +87,8 @@ void OptionCache::SendChanges(const std::vector<OptionChange>& wanted,
     if (!state.sending) {
       SendOneRound(state, lock, send);
     } else {
-      sync::Await({"options.await_sender", sync::kOptions}, lock,
-                  state.sent_more,
+      sync::Await(BRENVO_SYNC_POINT_AT("options.await_sender", sync::kOptions),
+                  lock, state.sent_more,
                   [&] { return state.sent_through >= mine || !state.sending; });
     }
   }
@@ -106,6 +106,7 @@ std::string OptionCache::CidrRulesText() {
   return state.cidr_rules_text;
 }
 
+#if defined(BRENVO_TEST_HOOKS)
 void OptionCache::ResetForTesting() {
   OptionState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
@@ -122,5 +123,6 @@ std::string OptionCache::EntryForTesting(const std::string& name) {
   std::lock_guard<std::mutex> lock(state.mutex);
   return state.entries[name].wanted;
 }
+#endif
 
 }  // namespace brenvo

@@ -37,9 +37,12 @@ class OptionCache {
   static void SetCidrRulesText(std::string text);
   static std::string CidrRulesText();
 
-  // Tests only.
+#if defined(BRENVO_TEST_HOOKS)
+  // Native test builds only: back to a fresh process's cache, and the
+  // latest value asked for an option.
   static void ResetForTesting();
   static std::string EntryForTesting(const std::string& name);
+#endif
 };
 
 }  // namespace brenvo

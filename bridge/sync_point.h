@@ -2,8 +2,8 @@
 #define BRIDGE_SYNC_POINT_H_
 
 // Named points where a test can hold the bridge's threads, to run their
-// steps in an order it chooses. Test builds (BRENVO_SYNC_POINTS) only; the
-// product compiles every point away.
+// steps in an order it chooses. Native test builds (BRENVO_SYNC_POINTS)
+// only; the product and every Windows build compile every point away.
 //
 // Each point says which shared things the step after it (up to the
 // thread's next point) reads or writes, so that a test can tell which
@@ -73,10 +73,16 @@ void ThreadNotStarted(int id);
 // A point named `name` before a step touching `touches` (Things).
 #define BRENVO_SYNC_POINT(name, touches) \
   ::brenvo::sync::Reach(::brenvo::sync::Point{name, touches})
+// The same point handed on to a wait below.
+#define BRENVO_SYNC_POINT_AT(name, touches) \
+  ::brenvo::sync::Point { name, touches }
 
 #else
 
 #define BRENVO_SYNC_POINT(name, touches) ((void)0)
+// Gone from the product too: neither name nor things.
+#define BRENVO_SYNC_POINT_AT(name, touches) \
+  ::brenvo::sync::Point { nullptr, 0 }
 
 #endif
 

@@ -146,11 +146,4 @@ int64_t MonotonicNanoseconds() {
       .count();
 }
 
-void ResetTunnelStateForTesting() {
-  TunnelStateRecord& s = TunnelState();
-  s.switch_state = SwitchState().Encode();
-  s.init_settle_deadline = 0;
-  s.init = kInitNone;
-}
-
 }  // namespace brenvo

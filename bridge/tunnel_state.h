@@ -88,9 +88,6 @@ bool EngineInitialised();
 // The monotonic clock in nanoseconds, as InitSettleDeadline counts.
 int64_t MonotonicNanoseconds();
 
-// Tests only: back to the state of a fresh process.
-void ResetTunnelStateForTesting();
-
 }  // namespace brenvo
 
 #endif  // BRIDGE_TUNNEL_STATE_H_

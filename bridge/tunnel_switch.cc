@@ -190,9 +190,9 @@ std::optional<EngineOutcome> OffAfterSwitchOn(SwitchState& seen) {
   SwitchState pending = seen;
   pending.off_pending = true;
   if (!ChangeSwitchState(seen, pending)) return std::nullopt;
-  const SwitchState settled =
-      AwaitSettled({"switch.await_switch_on", sync::kSwitch},
-                   pending.generation, std::nullopt);
+  const SwitchState settled = AwaitSettled(
+      BRENVO_SYNC_POINT_AT("switch.await_switch_on", sync::kSwitch),
+      pending.generation, std::nullopt);
   if (settled.generation == pending.generation &&
       settled.phase == SwitchState::kOn) {
     return EngineOutcome{kSymbolNotFound, kOffSymbolsMessage};
@@ -244,14 +244,14 @@ void SwitchOffForExit() {
           pending.off_pending = true;
           if (!ChangeSwitchState(seen, pending)) break;
         }
-        AwaitSettled({"switch.exit_await", sync::kSwitch}, seen.generation,
-                     kExitSwitchWait);
+        AwaitSettled(BRENVO_SYNC_POINT_AT("switch.exit_await", sync::kSwitch),
+                     seen.generation, kExitSwitchWait);
         return;
       case SwitchState::kSwitchingOff:
         // An "off" inside the engine is let return before the engine is told
         // to exit; the off entry is called once.
-        AwaitSettled({"switch.exit_await", sync::kSwitch}, seen.generation,
-                     kExitSwitchWait);
+        AwaitSettled(BRENVO_SYNC_POINT_AT("switch.exit_await", sync::kSwitch),
+                     seen.generation, kExitSwitchWait);
         return;
       case SwitchState::kOn: {
         const VoidFn off = OffEntry(seen.proxy);

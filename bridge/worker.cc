@@ -9,8 +9,10 @@
 namespace brenvo {
 namespace {
 
-std::atomic<int> failures_to_inject{0};
 std::atomic<int> running_workers{0};
+
+#if defined(BRENVO_TEST_HOOKS)
+std::atomic<int> failures_to_inject{0};
 
 bool TakeInjectedFailure() {
   int left = failures_to_inject.load();
@@ -19,11 +21,14 @@ bool TakeInjectedFailure() {
   }
   return false;
 }
+#endif
 
 }  // namespace
 
 bool StartDetached(std::function<void()> work) {
+#if defined(BRENVO_TEST_HOOKS)
   if (TakeInjectedFailure()) return false;
+#endif
 #if defined(BRENVO_SYNC_POINTS)
   // A thread started by a held thread is held from its first step.
   const int held = sync::BeforeThreadStart();
@@ -58,6 +63,8 @@ bool StartCallWorker(const EngineReply& reply, std::function<void()> work) {
 
 int RunningWorkers() { return running_workers.load(); }
 
+#if defined(BRENVO_TEST_HOOKS)
 void FailNextThreadStartsForTesting(int count) { failures_to_inject = count; }
+#endif
 
 }  // namespace brenvo

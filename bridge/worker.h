@@ -25,8 +25,11 @@ bool StartCallWorker(const EngineReply& reply, std::function<void()> work);
 // yet been released. Tests and fuzzers wait for 0 before they judge a run.
 int RunningWorkers();
 
-// Tests only: the next `count` starts fail as the system would fail them.
+#if defined(BRENVO_TEST_HOOKS)
+// Native test builds only: the next `count` starts fail as the system would
+// fail them.
 void FailNextThreadStartsForTesting(int count);
+#endif
 
 }  // namespace brenvo
 

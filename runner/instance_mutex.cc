@@ -10,10 +10,14 @@
 #include <utility>
 
 #include "bridge/engine_shutdown.h"
-#include "runner/window_identity.h"
+#include "runner/win32_window.h"
 
 namespace brenvo {
 namespace {
+
+// In the session's namespace: one instance per Windows session.
+constexpr wchar_t kInstanceMutexName[] = L"vosk.mutex";
+constexpr wchar_t kGlobalMutexName[] = L"Global\\vosk.mutex";
 
 struct HandleClose {
   void operator()(HANDLE handle) const { CloseHandle(handle); }

@@ -12,10 +12,8 @@
 #include "autostart/com_support.h"
 #include "bridge/engine_shutdown.h"
 #include "platform/platform.h"
-#include "runner/activate_window.h"
 #include "runner/console_events.h"
 #include "runner/crash_guard.h"
-#include "runner/debug_console.h"
 #include "runner/flutter_window.h"
 #include "runner/instance_mutex.h"
 #include "runner/process_end.h"
@@ -28,6 +26,29 @@ namespace {
 constexpr brenvo::Point kWindowOrigin{30, 30};
 constexpr brenvo::Size kWindowSize{420, 719};
 
+int RestoreCommand(UINT show_state) {
+  switch (show_state) {
+    case SW_SHOWMINIMIZED:
+      return SW_RESTORE;
+    case SW_SHOWMAXIMIZED:
+      return SW_SHOWMAXIMIZED;
+    default:
+      return SW_SHOWNORMAL;
+  }
+}
+
+// Restores a running instance's window (hidden or minimised windows come back
+// normal, maximised ones stay maximised) and brings it to the front.
+void ActivateExistingWindow(HWND window) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  GetWindowPlacement(window, &placement);
+  ShowWindow(window, RestoreCommand(placement.showCmd));
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0,
+               SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+  SetForegroundWindow(window);
+}
+
 // A second start hands its link to the running instance and brings that
 // instance's window to the front; true when there was one. Only a window of
 // this program counts: another program may use the class name, and the
@@ -38,7 +59,7 @@ bool HandOverToRunningInstance() {
   HWND running = brenvo::FindRunningInstanceWindow();
   if (running == nullptr || brenvo::RunningInstanceIsEnding()) return false;
   SendAppLink(running);
-  brenvo::ActivateExistingWindow(running);
+  ActivateExistingWindow(running);
   return true;
 }
 

@@ -3,9 +3,13 @@
 // clang-format off
 #include <windows.h>  // before the other Windows headers
 // clang-format on
+#include <flutter_windows.h>
+#include <io.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cwchar>
+#include <iostream>
 #include <memory>
 
 namespace brenvo {
@@ -16,6 +20,21 @@ struct LocalMemoryFree {
 };
 
 }  // namespace
+
+bool AttachDebugConsole() {
+  if (!AllocConsole()) return false;
+  FILE* reopened = nullptr;
+  if (freopen_s(&reopened, "CONOUT$", "w", stdout) != 0) {
+    _dup2(_fileno(stdout), 1);
+  }
+  // Falls back onto standard output's descriptor, as output does.
+  if (freopen_s(&reopened, "CONOUT$", "w", stderr) != 0) {
+    _dup2(_fileno(stdout), 2);
+  }
+  std::ios::sync_with_stdio();
+  FlutterDesktopResyncOutputStreams();
+  return true;
+}
 
 std::vector<std::string> CommandLineArgumentsUtf8() {
   std::vector<std::string> arguments;

@@ -6,6 +6,11 @@
 
 namespace brenvo {
 
+// Gives the process a console of its own and routes standard output and
+// error to it, the engine's included. For a run under a debugger without a
+// parent console. False when no console could be made.
+bool AttachDebugConsole();
+
 // The process's arguments after the program name, as UTF-8; an argument that
 // is not valid UTF-16 becomes empty in its place.
 std::vector<std::string> CommandLineArgumentsUtf8();

@@ -1,15 +1,16 @@
 #include "runner/win32_window.h"
 
+#include <dwmapi.h>
 #include <flutter_windows.h>
 
+#include <memory>
+#include <type_traits>
+
 #include "bridge/engine_shutdown.h"
-#include "runner/dpi.h"
 #include "runner/instance_mutex.h"
 #include "runner/process_end.h"
-#include "runner/shutdown_block.h"
+#include "runner/resource_ids.h"
 #include "runner/way_out.h"
-#include "runner/window_class_registry.h"
-#include "runner/window_theme.h"
 
 namespace brenvo {
 namespace {
@@ -21,8 +22,108 @@ constexpr double kBaseDpi = 96.0;
 // Closing a window exactly this tall (logical pixels) only hides it.
 constexpr double kKeepRunningHeight = 720.0;
 
+constexpr wchar_t kPersonalizeKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+constexpr wchar_t kLightThemeValue[] = L"AppsUseLightTheme";
+// DWMWA_USE_IMMERSIVE_DARK_MODE, which older SDK headers lack.
+constexpr DWORD kUseImmersiveDarkMode = 20;
+
+// "Closing tunnel, please wait..." in Chinese. Escaped: the source stays
+// ASCII, which every compiler reads alike on any code page.
+constexpr wchar_t kChineseBlockText[] =
+    L"\u6b63\u5728\u5173\u95ed\u96a7\u9053\uff0c\u8bf7\u7a0d\u5019\u2026";
+constexpr wchar_t kEnglishBlockText[] = L"Closing tunnel, please wait\u2026";
+
 // Existing Win32Window objects; main thread only.
 int live_window_count = 0;
+
+struct LibraryFree {
+  void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+using Library = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryFree>;
+
+using EnableNonClientDpiScalingFunction = BOOL(WINAPI*)(HWND);
+
+// `value` logical pixels in physical ones, truncated toward zero.
+int Scale(int value, double scale_factor) {
+  return static_cast<int>(value * scale_factor);
+}
+
+// Lets Windows scale the title bar and borders with the monitor's DPI where
+// it can (User32's EnableNonClientDpiScaling, absent on older Windows).
+void EnableNonClientScaling(HWND window) {
+  // Looked up at run time: importing it would keep older Windows from
+  // starting the program.
+  Library user32(LoadLibraryA("User32.dll"));
+  if (!user32) return;
+  auto enable = reinterpret_cast<EnableNonClientDpiScalingFunction>(
+      reinterpret_cast<void*>(
+          GetProcAddress(user32.get(), "EnableNonClientDpiScaling")));
+  if (enable != nullptr) enable(window);
+}
+
+// Registers the top-level window's class on first use. Main thread only.
+class WindowClassRegistry {
+ public:
+  // Created on first use and never freed. Trivially destructible: it
+  // outlives every window, static destructors included.
+  static WindowClassRegistry& Instance() {
+    static WindowClassRegistry registry;
+    return registry;
+  }
+
+  // The class name, registering the class with `window_proc` when needed.
+  const wchar_t* ClassName(WNDPROC window_proc) {
+    if (!registered_) {
+      const HINSTANCE module = GetModuleHandleW(nullptr);
+      WNDCLASSW window_class{};
+      window_class.style = CS_HREDRAW | CS_VREDRAW;
+      window_class.lpfnWndProc = window_proc;
+      window_class.hInstance = module;
+      window_class.hIcon = LoadIconW(module, MAKEINTRESOURCEW(IDI_APP_ICON));
+      window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+      window_class.lpszClassName = kWindowClassName;
+      // A failure shows as a window that cannot be created.
+      RegisterClassW(&window_class);
+      registered_ = true;
+    }
+    return kWindowClassName;
+  }
+
+  void Unregister() {
+    UnregisterClassW(kWindowClassName, nullptr);
+    registered_ = false;
+  }
+
+ private:
+  WindowClassRegistry() = default;
+
+  bool registered_ = false;
+};
+
+// Gives the title bar the user's app theme: dark when "AppsUseLightTheme" is
+// 0, light otherwise; unchanged when the setting cannot be read.
+void ApplyTitleBarTheme(HWND window) {
+  DWORD light = 0;
+  DWORD size = sizeof(light);
+  if (RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, kLightThemeValue,
+                   RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS) {
+    return;
+  }
+  const BOOL dark = light == 0 ? TRUE : FALSE;
+  DwmSetWindowAttribute(window, kUseImmersiveDarkMode, &dark, sizeof(dark));
+}
+
+// The reason Windows shows while the tunnel closes at the end of a session,
+// in Chinese for a user locale beginning "zh", in English otherwise. The
+// text lives as long as the process.
+const wchar_t* ShutdownBlockText() {
+  // Zero-filled, so an unreadable locale reads as empty.
+  wchar_t locale[LOCALE_NAME_MAX_LENGTH] = {};
+  GetUserDefaultLocaleName(locale, LOCALE_NAME_MAX_LENGTH);
+  if (locale[0] == L'z' && locale[1] == L'h') return kChineseBlockText;
+  return kEnglishBlockText;
+}
 
 // The taskbar announces that it was created again (after Explorer
 // restarts) with this message, on which tray icons are added again. The

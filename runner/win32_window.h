@@ -8,6 +8,10 @@
 
 namespace brenvo {
 
+// The top-level window's class, by which a second start finds the running
+// instance's window.
+inline constexpr wchar_t kWindowClassName[] = L"FLUTTER_VOSK_WIN32_WINDOW";
+
 // In logical pixels (96 DPI = 1.0).
 struct Point {
   int x;

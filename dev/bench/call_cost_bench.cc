@@ -12,6 +12,7 @@
 #include "bench/report.h"
 #include "bridge/engine_library.h"
 #include "bridge/vpn_channel.h"
+#include "testing/bridge_state_reset.h"
 
 namespace brenvo_bench {
 namespace {

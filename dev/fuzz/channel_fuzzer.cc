@@ -43,6 +43,7 @@
 #include "bridge/vpn_channel.h"
 #include "bridge/worker.h"
 #include "platform/native_window.h"
+#include "testing/bridge_state_reset.h"
 
 namespace {
 

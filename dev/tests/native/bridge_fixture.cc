@@ -12,6 +12,7 @@
 #include "bridge/vpn_channel.h"
 #include "bridge/worker.h"
 #include "diagnostics/debug_channel.h"
+#include "testing/bridge_state_reset.h"
 
 namespace brenvo_test {
 namespace {

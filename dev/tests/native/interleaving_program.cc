@@ -39,6 +39,7 @@
 #include "bridge/tunnel_state.h"
 #include "bridge/vpn_channel.h"
 #include "platform/native_window.h"
+#include "testing/bridge_state_reset.h"
 #include "tests/native/bridge_fixture.h"
 
 #if defined(BRENVO_SYNC_POINTS)

@@ -19,9 +19,9 @@
 
 namespace standin_engine {
 
-// The interface driver inside the engine (DESIGN.md, "The interface
-// driver"): commands from BRENVO_INTERFACE_SCRIPT, events to
-// BRENVO_INTERFACE_TRANSCRIPT (standard error when unset).
+// The interface driver inside the engine (dev/driver/README.md): commands
+// from BRENVO_INTERFACE_SCRIPT, events to BRENVO_INTERFACE_TRANSCRIPT
+// (standard error when unset).
 //
 // Shared by the engine and the driver's own (detached) thread, so it lives
 // until both are done with it. Platform messages and window commands travel

@@ -16,6 +16,7 @@
 #include "bridge/engine_library.h"
 #include "bridge/main_thread_queue.h"
 #include "bridge/tunnel_state.h"
+#include "testing/bridge_state_reset.h"
 #include "tests/windows/autostart/test_support.h"
 
 namespace brenvo {
