@@ -21,7 +21,9 @@ struct AnswerSlot {
 
 // The interface's end of one call, reduced to noting the answer's time (and
 // counting the call in `total`, when one is given, at its first answer).
-// Every answer reaches it, so a second one shows in `count`.
+// Every answer reaches it, so a second one shows in `count`. An inline row
+// answers inside the handler time a benchmark measures, so this result
+// stays this small rather than being the tests' recording result.
 class SlotResult : public flutter::MethodResult<flutter::EncodableValue> {
  public:
   explicit SlotResult(std::shared_ptr<AnswerSlot> slot,

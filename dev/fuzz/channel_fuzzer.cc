@@ -15,7 +15,6 @@
 // the handler answers every call exactly once (counted below the channel's
 // once-only gate, which would hide a second answer).
 
-#include <flutter/binary_messenger.h>
 #include <flutter/encodable_value.h>
 #include <flutter/method_call.h>
 #include <flutter/method_channel.h>
@@ -42,8 +41,10 @@
 #include "bridge/tunnel_state.h"
 #include "bridge/vpn_channel.h"
 #include "bridge/worker.h"
-#include "platform/native_window.h"
 #include "testing/bridge_state_reset.h"
+#include "testing/fake_messenger.h"
+#include "testing/main_loop.h"
+#include "testing/recording_method_result.h"
 
 namespace {
 
@@ -105,47 +106,19 @@ void NoteThread(Message& message) {
 }
 
 // Counts each answer of the handler, then hands it to the channel's result.
-class CountingResult : public flutter::MethodResult<flutter::EncodableValue> {
- public:
-  CountingResult(std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>>
-                     channel_result,
-                 std::shared_ptr<Message> message)
-      : channel_result_(std::move(channel_result)),
-        message_(std::move(message)) {}
-
- protected:
-  void SuccessInternal(const flutter::EncodableValue* result) override {
-    Count();
-    if (result != nullptr) {
-      channel_result_->Success(*result);
-    } else {
-      channel_result_->Success();
-    }
-  }
-  void ErrorInternal(const std::string& code, const std::string& message,
-                     const flutter::EncodableValue* details) override {
-    Count();
-    if (details != nullptr) {
-      channel_result_->Error(code, message, *details);
-    } else {
-      channel_result_->Error(code, message);
-    }
-  }
-  void NotImplementedInternal() override {
-    Count();
-    channel_result_->NotImplemented();
-  }
-
- private:
-  void Count() {
-    ++message_->answers;
-    NoteThread(*message_);
-  }
-
-  std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>>
-      channel_result_;
-  std::shared_ptr<Message> message_;
-};
+std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> CountingResult(
+    std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>>
+        channel_result,
+    std::shared_ptr<Message> message) {
+  std::shared_ptr<flutter::MethodResult<flutter::EncodableValue>> to_channel(
+      std::move(channel_result));
+  return std::make_unique<brenvo_test::RecordingMethodResult>(
+      [to_channel, message](const brenvo_test::RecordedAnswer& answer) {
+        ++message->answers;
+        NoteThread(*message);
+        brenvo_test::AnswerAgain(answer, *to_channel);
+      });
+}
 
 const flutter::StandardMethodCodec& Codec() {
   return flutter::StandardMethodCodec::GetInstance();
@@ -159,24 +132,6 @@ bool IsWellFormed(const uint8_t* reply, size_t size) {
   return Codec().DecodeAndProcessResponseEnvelope(reply, size, &ignored);
 }
 
-// The engine's side of the messenger: it keeps the channel's handler and
-// hands it each message on the main thread.
-class Messenger : public flutter::BinaryMessenger {
- public:
-  void Send(const std::string&, const uint8_t*, size_t,
-            flutter::BinaryReply) const override {}
-  void SetMessageHandler(const std::string&,
-                         flutter::BinaryMessageHandler handler) override {
-    handler_ = std::move(handler);
-  }
-  void Deliver(const uint8_t* data, size_t size, flutter::BinaryReply reply) {
-    handler_(data, size, std::move(reply));
-  }
-
- private:
-  flutter::BinaryMessageHandler handler_;
-};
-
 // The main thread of the host: a loop that runs the bridge's reply queue,
 // and the tunnel channel on the messenger. The channel's handler counts the
 // answers of the message being delivered.
@@ -184,8 +139,7 @@ class Host {
  public:
   Host() {
     main_thread = std::this_thread::get_id();
-    brenvo::MainThreadQueue::SetTargetWindow(
-        static_cast<platform::NativeWindow*>(&loop_));
+    brenvo::MainThreadQueue::SetTargetWindow(loop_.window());
     flutter::MethodChannel<flutter::EncodableValue>(
         &messenger_, brenvo::kVpnChannelName, &Codec())
         .SetMethodCallHandler(
@@ -193,8 +147,8 @@ class Host {
                 const flutter::MethodCall<flutter::EncodableValue>& call,
                 std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>>
                     result) {
-              brenvo::VpnChannel(call, std::make_unique<CountingResult>(
-                                           std::move(result), delivering_));
+              brenvo::VpnChannel(
+                  call, CountingResult(std::move(result), delivering_));
             });
   }
   ~Host() { brenvo::MainThreadQueue::SetTargetWindow(nullptr); }
@@ -207,7 +161,7 @@ class Host {
     auto message = std::make_shared<Message>();
     message->call = Codec().DecodeMethodCall(data, bytes.size());
     delivering_ = message;
-    messenger_.Deliver(data, bytes.size(),
+    messenger_.Deliver(brenvo::kVpnChannelName, data, bytes.size(),
                        [message](const uint8_t* reply, size_t reply_size) {
                          ++message->replies;
                          NoteThread(*message);
@@ -241,12 +195,8 @@ class Host {
   }
 
  private:
-  platform::NativeMessageLoop loop_{[](unsigned message) {
-    if (message == brenvo::kRunPendingTasksMessage) {
-      brenvo::MainThreadQueue::RunPending();
-    }
-  }};
-  Messenger messenger_;
+  brenvo_test::MainLoop loop_;
+  brenvo_test::FakeMessenger messenger_;
   std::shared_ptr<Message> delivering_;
 };
 

@@ -14,9 +14,9 @@
 #include "bridge/vpn_channel.h"
 #include "diagnostics/debug_channel.h"
 #include "driver/interface_driver.h"
-#include "harness/harness_loop.h"
 #include "harness/harness_messenger.h"
 #include "platform/platform.h"
+#include "testing/main_loop.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -42,9 +42,9 @@ int main() {
 #ifdef _WIN32
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 #endif
-  harness::HarnessLoop loop;
+  brenvo_test::MainLoop loop;
   harness::HarnessMessenger messenger(&loop);
-  brenvo::MainThreadQueue::SetTargetWindow(loop.Target());
+  brenvo::MainThreadQueue::SetTargetWindow(loop.window());
   const auto* codec = &flutter::StandardMethodCodec::GetInstance();
   flutter::MethodChannel<flutter::EncodableValue>(
       &messenger, brenvo::kVpnChannelName, codec)

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "driver/interface_driver.h"
-#include "harness/harness_loop.h"
+#include "testing/main_loop.h"
 
 namespace harness {
 
@@ -15,7 +15,7 @@ namespace harness {
 // main thread, as the engine does for the host.
 class HarnessMessenger : public flutter::BinaryMessenger, public driver::Host {
  public:
-  explicit HarnessMessenger(HarnessLoop* loop) : loop_(loop) {}
+  explicit HarnessMessenger(brenvo_test::MainLoop* loop) : loop_(loop) {}
 
   // Nothing listens on the interface's side: a message from the host is
   // answered empty, as the engine answers one nobody handles.
@@ -33,7 +33,7 @@ class HarnessMessenger : public flutter::BinaryMessenger, public driver::Host {
                            driver::ReplyBytes reply) override;
 
  private:
-  HarnessLoop* loop_;
+  brenvo_test::MainLoop* loop_;
   // Touched on the main thread only.
   std::map<std::string, flutter::BinaryMessageHandler> handlers_;
 };

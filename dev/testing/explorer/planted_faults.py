@@ -107,6 +107,8 @@ PROJECT = """cmake_minimum_required(VERSION 3.14)
 project(planted_fault CXX)
 set(CMAKE_CXX_STANDARD 17)
 enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
 include_directories(${CMAKE_CURRENT_SOURCE_DIR})
 add_subdirectory(testing/explorer)
 """

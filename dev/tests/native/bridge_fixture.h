@@ -5,30 +5,25 @@
 #include <flutter/method_result.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "platform/native_window.h"
+#include "testing/fake_engine.h"
+#include "testing/main_loop.h"
+#include "testing/recording_method_result.h"
 
 namespace brenvo_test {
 
-// One answer as the interface would see it.
-struct Answer {
-  enum Kind { kPending, kSuccess, kError, kNotImplemented } kind = kPending;
-  std::optional<flutter::EncodableValue> value;  // nothing: no value
-  std::string code;
-  std::string message;
+// What one call was answered, as the interface would see it: its first
+// answer, and how it was answered.
+struct Answer : RecordedAnswer {
   int count = 0;            // answers received (more than one is a fault)
   bool main_thread = true;  // every answer came on the main thread
   bool released = false;    // the result has been destroyed
@@ -42,78 +37,9 @@ struct AnswerBook {
   std::vector<int> order;  // ids in the order their first answers came
 };
 
-// Calls into a fake engine, in the order they happened.
-struct EngineCall {
-  std::string name;
-  std::vector<std::string> args;
-  int64_t at = 0;  // brenvo::MonotonicNanoseconds() when the engine got it
-  std::thread::id thread;  // the thread that called
-};
-
-// Told of every fake engine call as the engine gets it, on the calling
-// thread; null: nobody.
-using EngineCallObserver = std::function<void(
-    const std::string& name, const std::vector<std::string>& args)>;
-void ObserveEngineCalls(EngineCallObserver observer);
-
-std::vector<EngineCall> EngineCalls();
-std::vector<std::string> EngineCallNames();
-void ClearEngineCalls();
-
-// Switches of the fake engine. Each export that returns something returns
-// its own value, so that a row calling the wrong export shows.
-struct FakeEngineBehaviour {
-  int32_t tunnel_on_status = 0;
-  int32_t install_driver_result = 11;
-  int32_t uninstall_driver_result = 12;
-  int32_t detect_vm_result = 13;
-  bool null_texts = false;
-  // op_tunnel_option with this value passes OptionGate() first.
-  std::string held_option_value;
-  // op_tunnel_option takes this long, as a real engine's might, so that
-  // option calls overlap.
-  std::chrono::microseconds option_time{0};
-};
-FakeEngineBehaviour& FakeBehaviour();
-
-// The modes ("tunnel", "proxy") that the engine calls so far switched on
-// and did not switch off again.
-std::vector<std::string> ModesLeftOn();
-
-// Holds fake engine calls until released.
-class Gate {
- public:
-  void Close();
-  void Open();
-  void Pass();
-  // Waits until `count` calls are held here; false after a bound that only
-  // a hang reaches.
-  bool AwaitHeld(int count);
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool closed_ = false;
-  int held_ = 0;
-};
-// op_version, op_tunnel_and_proxy_loop, the switch-on exports
-// (op_tunnel_on, op_proxy_on) and op_tunnel_option with the held value pass
-// these gates before they act.
-Gate& VersionGate();
-Gate& LoopGate();
-Gate& SwitchOnGate();
-Gate& OptionGate();
-// op_repair_network and op_tunnel_exit pass this one before they return.
-Gate& VoidGate();
-// The off exports (op_tunnel_off, op_proxy_off) pass this one first.
-Gate& OffGate();
-
 // Polls `done` until it holds or `limit` passes; returns whether it holds.
 bool WaitFor(const std::function<bool()>& done,
              std::chrono::milliseconds limit = std::chrono::seconds(30));
-
-// Entry points of the fake engine, by export name.
-void* FakeEntry(const std::string& export_name);
 
 class BridgeTest : public ::testing::Test {
  protected:
@@ -150,7 +76,7 @@ class BridgeTest : public ::testing::Test {
   std::shared_ptr<AnswerBook> book_ = std::make_shared<AnswerBook>();
   // One loop for the whole test program: a detached worker may still be
   // inside its wake-up call after the test that started it has ended.
-  platform::NativeMessageLoop* loop_ = nullptr;
+  MainLoop* loop_ = nullptr;
   int next_id_ = 1;
 };
 

@@ -40,7 +40,7 @@
 #include "bridge/vpn_channel.h"
 #include "platform/native_window.h"
 #include "testing/bridge_state_reset.h"
-#include "tests/native/bridge_fixture.h"
+#include "testing/fake_engine.h"
 
 #if defined(BRENVO_SYNC_POINTS)
 
@@ -227,11 +227,8 @@ class BridgeProgram : public explorer::Program, public sync::Scheduler {
     brenvo::ResetTunnelStateForTesting();
     brenvo::OptionCache::ResetForTesting();
     brenvo::SetInitSettleTimeForTesting(std::chrono::nanoseconds(0));
-    ClearEngineCalls();
-    FakeBehaviour() = FakeEngineBehaviour();
-    static int fake_module;
-    brenvo::PublishEngineLibraryFrom(
-        &fake_module, [](void*, const char* name) { return FakeEntry(name); });
+    ResetFakeEngine();
+    PublishFakeEngine();
     main_thread_ = std::thread::id();
     if (tunnel_on_first_) {  // as a finished "on" leaves it
       SwitchState on;

@@ -12,8 +12,8 @@
 
 #include "autostart/auto_start_outcomes.h"
 #include "autostart/task_service.h"
-#include "tests/windows/autostart/task_memory_tracker.h"
-#include "tests/windows/autostart/test_support.h"
+#include "testing/task_memory_tracker.h"
+#include "tests/windows/autostart/auto_start_fixture.h"
 
 namespace brenvo {
 namespace {

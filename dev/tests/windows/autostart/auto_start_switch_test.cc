@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "autostart/auto_start_outcomes.h"
-#include "tests/windows/autostart/test_support.h"
+#include "tests/windows/autostart/auto_start_fixture.h"
 
 namespace brenvo {
 namespace {

@@ -17,7 +17,10 @@
 #include "bridge/main_thread_queue.h"
 #include "bridge/tunnel_state.h"
 #include "testing/bridge_state_reset.h"
-#include "tests/windows/autostart/test_support.h"
+#include "testing/fake_engine.h"
+#include "testing/main_loop.h"
+#include "testing/recording_method_result.h"
+#include "tests/windows/autostart/auto_start_fixture.h"
 
 namespace brenvo {
 namespace {
@@ -120,59 +123,6 @@ TEST_F(InitRefreshTest, TestsWithoutTheLockAndRefreshesUnderIt) {
   EXPECT_EQ(model::StoredTask(kWideTaskName), WantedDefinition(kWideAppPath));
 }
 
-// Runs the queue's tasks on the test's thread, as the host window would.
-class MainThreadPump {
- public:
-  MainThreadPump() {
-    WNDCLASSW window_class = {};
-    window_class.lpfnWndProc = &MainThreadPump::WindowProc;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.lpszClassName = kClassName;
-    RegisterClassW(&window_class);
-    window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
-    MainThreadQueue::SetTargetWindow(window_);
-  }
-  ~MainThreadPump() {
-    MainThreadQueue::SetTargetWindow(nullptr);
-    DestroyWindow(window_);
-    UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
-  }
-  MainThreadPump(const MainThreadPump&) = delete;
-  MainThreadPump& operator=(const MainThreadPump&) = delete;
-
-  bool created() const { return window_ != nullptr; }
-
-  // Pumps until `done` holds; false after a bound that only a hang reaches.
-  static bool PumpUntil(const std::function<bool()>& done) {
-    const auto give_up =
-        std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > give_up) return false;
-      MSG message;
-      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        DispatchMessageW(&message);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-
- private:
-  static constexpr wchar_t kClassName[] = L"BrenvoInitRefreshTestQueue";
-
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam,
-                                     LPARAM lparam) {
-    if (message == kRunPendingTasksMessage) {
-      MainThreadQueue::RunPending();
-      return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
-
-  HWND window_ = nullptr;
-};
-
 // What a call was answered, shared with the result so that an answer that
 // comes late cannot write into freed memory.
 struct InitAnswer {
@@ -181,36 +131,18 @@ struct InitAnswer {
   std::string code;  // empty for success
 };
 
-class RecordingResult : public flutter::MethodResult<flutter::EncodableValue> {
- public:
-  explicit RecordingResult(std::shared_ptr<InitAnswer> answer)
-      : answer_(std::move(answer)) {}
-
- protected:
-  void SuccessInternal(const flutter::EncodableValue*) override { Record(""); }
-  void ErrorInternal(const std::string& code, const std::string&,
-                     const flutter::EncodableValue*) override {
-    Record(code);
-  }
-  void NotImplementedInternal() override { Record("not implemented"); }
-
- private:
-  void Record(const std::string& code) {
-    std::lock_guard<std::mutex> lock(answer_->mutex);
-    ++answer_->count;
-    answer_->code = code;
-  }
-
-  std::shared_ptr<InitAnswer> answer_;
-};
-
-// An engine whose loop returns at once; everything else is missing.
-void FakeLoop() {}
-
-void* FindFakeExport(void*, const char* name) {
-  return std::string(name) == "op_tunnel_and_proxy_loop"
-             ? reinterpret_cast<void*>(&FakeLoop)
-             : nullptr;
+std::unique_ptr<flutter::MethodResult<flutter::EncodableValue>> ResultFor(
+    std::shared_ptr<InitAnswer> answer) {
+  return std::make_unique<brenvo_test::RecordingMethodResult>(
+      [answer](const brenvo_test::RecordedAnswer& given) {
+        std::lock_guard<std::mutex> lock(answer->mutex);
+        ++answer->count;
+        // A success has no code.
+        answer->code =
+            given.kind == brenvo_test::RecordedAnswer::kNotImplemented
+                ? "not implemented"
+                : given.code;
+      });
 }
 
 class InitCallTest : public ModelTest {
@@ -219,30 +151,32 @@ class InitCallTest : public ModelTest {
     ModelTest::SetUp();
     ResetTunnelStateForTesting();
     ResetEngineLibraryForTesting();
-    ASSERT_TRUE(pump_.created());
+    ASSERT_NE(loop_.window(), nullptr);
+    MainThreadQueue::SetTargetWindow(loop_.window());
   }
   void TearDown() override {
+    MainThreadQueue::SetTargetWindow(nullptr);
     ResetEngineLibraryForTesting();
     ResetTunnelStateForTesting();
     ModelTest::TearDown();
   }
 
+  // An engine whose loop returns at once; everything else is missing.
   static void LoadFakeEngine() {
-    static int module;
-    PublishEngineLibraryFrom(&module, &FindFakeExport);
+    brenvo_test::PublishFakeEngineWithOnly({"op_tunnel_and_proxy_loop"});
   }
 
   // One "init" carrying `app_path`, with a stale enabled task in the model;
   // returns its answer code once the refresh has brought the task in line
   // with that path (nothing when that never happens).
-  static std::optional<std::string> InitWithStaleTask(
+  std::optional<std::string> InitWithStaleTask(
       const std::string& app_path, const std::wstring& wide_app_path) {
     model::Reset();
     model::StoreTask(kWideTaskName, WantedDefinition(kOtherAppPath));
     auto answer = std::make_shared<InitAnswer>();
     InitMethod(InitArguments(kTaskName, app_path),
-               MakeEngineReply(std::make_unique<RecordingResult>(answer)));
-    const bool refreshed = MainThreadPump::PumpUntil([&] {
+               MakeEngineReply(ResultFor(answer)));
+    const bool refreshed = loop_.RunUntil([&] {
       std::lock_guard<std::mutex> lock(answer->mutex);
       return answer->count > 0 &&
              model::StoredTask(kWideTaskName) ==
@@ -256,7 +190,7 @@ class InitCallTest : public ModelTest {
   }
 
  private:
-  MainThreadPump pump_;
+  brenvo_test::MainLoop loop_;
 };
 
 TEST_F(InitCallTest, EveryInitRefreshesTheTaskWithItsOwnPath) {

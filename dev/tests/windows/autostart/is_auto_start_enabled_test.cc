@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/windows/autostart/test_support.h"
+#include "tests/windows/autostart/auto_start_fixture.h"
 
 namespace brenvo {
 namespace {

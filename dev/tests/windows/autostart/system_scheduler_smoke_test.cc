@@ -10,7 +10,7 @@
 #include "autostart/auto_start_outcomes.h"
 #include "autostart/com_support.h"
 #include "autostart/task_service.h"
-#include "tests/windows/autostart/test_support.h"
+#include "tests/windows/autostart/auto_start_fixture.h"
 
 namespace brenvo {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "autostart/auto_start_outcomes.h"
 #include "bridge/arguments.h"
-#include "tests/windows/autostart/test_support.h"
+#include "tests/windows/autostart/auto_start_fixture.h"
 
 namespace brenvo {
 namespace {

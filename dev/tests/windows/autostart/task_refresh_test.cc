@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "autostart/users_group.h"
-#include "tests/windows/autostart/test_support.h"
+#include "tests/windows/autostart/auto_start_fixture.h"
 
 namespace brenvo {
 
@@ -250,10 +249,6 @@ TEST_F(TaskRefreshTest, AMissingTaskIsNotRead) {
             RefreshResult::kTaskNotRead);
 
   EXPECT_EQ(model::StoredTask(kWideTaskName), std::nullopt);
-}
-
-TEST(UsersGroupTest, IsTheAccountNameWithoutADomain) {
-  EXPECT_EQ(LookupUsersGroupName(), kUsersGroupName);
 }
 
 }  // namespace
