@@ -3,7 +3,7 @@
 # skipping the packages that are there already.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev python3 git
+  cmake ninja-build g++ clang libclang-rt-14-dev python3 python3-pytest git
   libgtest-dev googletest libbenchmark-dev nlohmann-json3-dev
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   wine wine64 xvfb xauth x11-apps imagemagick

@@ -5,9 +5,7 @@ import json
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
-import traceback
 from dataclasses import dataclass, field
 
 # The development folder.
@@ -193,19 +191,3 @@ def call(method, args=None, call_id=None, channel=None):
 def wait(*ids):
     return {"await": list(ids) if ids else "all"}
 
-
-def run_scenarios(names, run_one):
-    """Runs each named scenario, a failure not hiding the others, and ends
-    with the tally line; returns the exit code."""
-    passed = failed = 0
-    for name in names:
-        try:
-            run_one(name)
-            passed += 1
-            print(f"PASS {name}")
-        except Exception:  # a failed scenario must not hide the others
-            failed += 1
-            print(f"FAIL {name}")
-            traceback.print_exc(file=sys.stdout)
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0

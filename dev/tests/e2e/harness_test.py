@@ -1,31 +1,16 @@
-#!/usr/bin/env python3
 """End-to-end sessions of the tunnel channel through bridge-harness and the
-demo engine: what the interface is answered and what the engine is asked."""
+demo engine: what the interface is answered and what the engine is asked.
 
-import argparse
-import sys
+    python3 -m pytest dev/tests/e2e/harness_test.py --build build/native
+"""
+
+import pytest
 
 from harness import (DEBUG, ENGINE_WITH_HELPER, HELPER, HELPER_PLACES, call,
-                     check_helper_search, run, run_scenarios, wait,
-                     windows_path)
-
-SCENARIOS = {}
-# Scenarios about what only Windows does, left out of the native build.
-WINDOWS_ONLY = set()
+                     check_helper_search, run, wait, windows_path)
 
 
-def scenario(function):
-    SCENARIOS[function.__name__] = function
-    return function
-
-
-def windows_only(function):
-    WINDOWS_ONLY.add(function.__name__)
-    return scenario(function)
-
-
-@scenario
-def full_session(build, windows):
+def test_full_session(build, windows):
     s = run(build, windows, [
         call("access", call_id="access"), wait("access"),
         call("set_hive", {"ip": "10.1.2.3", "port": "443", "ipv6Enable": True},
@@ -95,8 +80,7 @@ def fnv1a64(data):
     return f"{value:016x}"
 
 
-@scenario
-def library_missing(build, windows):
+def test_library_missing(build, windows):
     s = run(build, windows, [call("access", call_id=1), call("init", call_id=2),
                              call("install_driver", call_id=3), wait()],
             engine=None)
@@ -115,47 +99,46 @@ def library_missing(build, windows):
     assert s.error(1) == ("file_not_found", expected), s.answer(1)
 
 
-@windows_only
-def engine_imports_come_from_the_program_folder_only(build, windows):
+@pytest.mark.windows_only
+@pytest.mark.parametrize("where", HELPER_PLACES)
+def test_engine_imports_come_from_the_program_folder_only(build, windows, where):
     # A library the engine imports, planted in the working folder or on
     # PATH, is never loaded: the engine then fails to load.
-    for where in HELPER_PLACES:
-        s = run(build, windows, [call("access", call_id=1), wait()],
-                engine=ENGINE_WITH_HELPER, placed=[(HELPER, where)])
-        check_helper_search(where, s.answer(1), s.engine_calls, s.folder)
+    s = run(build, windows, [call("access", call_id=1), wait()],
+            engine=ENGINE_WITH_HELPER, placed=[(HELPER, where)])
+    check_helper_search(where, s.answer(1), s.engine_calls, s.folder)
 
 
 # Install folders the engine must load from: a name outside every ANSI code
 # page, and a path longer than the 260 characters of MAX_PATH.
 INSTALL_FOLDERS = {
-    "non-ASCII name": ["Brenv\u00f6 \u5b89\u88c5 \u0417\u0430\u043f\u0443\u0441\u043a"],
-    "path over 260 characters": ["install-" + "x" * 100, "deeper-" + "y" * 100,
+    "non_ascii_name": ["Brenv\u00f6 \u5b89\u88c5 \u0417\u0430\u043f\u0443\u0441\u043a"],
+    "path_over_260_characters": ["install-" + "x" * 100, "deeper-" + "y" * 100,
                                  "deepest-" + "z" * 60],
 }
 
 
-@scenario
-def access_from_unusual_install_folders(build, windows):
-    for label, install in INSTALL_FOLDERS.items():
-        s = run(build, windows, [call("access", call_id="access"), wait("access"),
-                                 call("get_device_id", call_id="device"), wait()],
-                install=install)
-        assert s.success("access") is None, (label, s.answer("access"))
-        assert s.success("device") == "demo-device-0001", label
-        # Without the library, the message names it by its full path.
-        s = run(build, windows, [call("access", call_id="access"), wait()],
-                engine=None, install=install)
-        path = (windows_path(s.folder) + "\\" if windows else s.folder + "/") + \
-            "app-op.dll"
-        assert len(path) > 260 or label != "path over 260 characters", path
-        code, message = s.error("access")
-        assert code == "file_not_found", (label, code)
-        assert message.startswith(path + " not found. Error code: "), \
-            (label, message, path)
+@pytest.mark.parametrize("label", INSTALL_FOLDERS)
+def test_access_from_unusual_install_folders(build, windows, label):
+    install = INSTALL_FOLDERS[label]
+    s = run(build, windows, [call("access", call_id="access"), wait("access"),
+                             call("get_device_id", call_id="device"), wait()],
+            install=install)
+    assert s.success("access") is None, (label, s.answer("access"))
+    assert s.success("device") == "demo-device-0001", label
+    # Without the library, the message names it by its full path.
+    s = run(build, windows, [call("access", call_id="access"), wait()],
+            engine=None, install=install)
+    path = (windows_path(s.folder) + "\\" if windows else s.folder + "/") + \
+        "app-op.dll"
+    assert len(path) > 260 or label != "path_over_260_characters", path
+    code, message = s.error("access")
+    assert code == "file_not_found", (label, code)
+    assert message.startswith(path + " not found. Error code: "), \
+        (label, message, path)
 
 
-@scenario
-def load_timeout_then_retry(build, windows):
+def test_load_timeout_then_retry(build, windows):
     s = run(build, windows, [
         call("access", call_id="slow"), wait("slow"),
         {"sleep_ms": 2500},
@@ -169,8 +152,7 @@ def load_timeout_then_retry(build, windows):
     assert s.success("device") == "demo-device-0001"
 
 
-@scenario
-def repeated_access(build, windows):
+def test_repeated_access(build, windows):
     s = run(build, windows, [
         call("access", call_id=1), wait(1),
         call("init", call_id=2), wait(2),
@@ -256,23 +238,22 @@ VARIANTS = [
 ]
 
 
-@scenario
-def missing_exports(build, windows):
-    for variant, script, check in VARIANTS:
-        # "access" is id 1; the variant's calls take ids 2, 3, ...
-        # Each call waits for the one before, so the order is the script's.
-        steps = [call("access"), wait(1)]
-        for i, command in enumerate(script):
-            steps += [dict(command, id=i + 2), wait(i + 2)]
-        s = run(build, windows, steps, engine="engines/" + variant)
-        try:
-            check(s)
-        except AssertionError as failure:
-            raise AssertionError(f"{variant}: {failure}\n{s.events}\n{s.engine_calls}")
+@pytest.mark.parametrize("variant, script, check", VARIANTS,
+                         ids=[variant for variant, _, _ in VARIANTS])
+def test_missing_exports(build, windows, variant, script, check):
+    # "access" is id 1; the variant's calls take ids 2, 3, ...
+    # Each call waits for the one before, so the order is the script's.
+    steps = [call("access"), wait(1)]
+    for i, command in enumerate(script):
+        steps += [dict(command, id=i + 2), wait(i + 2)]
+    s = run(build, windows, steps, engine="engines/" + variant)
+    try:
+        check(s)
+    except AssertionError as failure:
+        raise AssertionError(f"{variant}: {failure}\n{s.events}\n{s.engine_calls}")
 
 
-@scenario
-def engine_answers_passed_through(build, windows):
+def test_engine_answers_passed_through(build, windows):
     s = run(build, windows, [
         call("access", call_id=1), wait(1),
         call("on", call_id=2), wait(2),
@@ -292,8 +273,7 @@ def engine_answers_passed_through(build, windows):
     assert s.error(8) == ("version_not_found", "Tunnel version not found")
 
 
-@scenario
-def odd_messages_and_arguments(build, windows):
+def test_odd_messages_and_arguments(build, windows):
     s = run(build, windows, [
         call("access", call_id=1), wait(1),
         {"raw": "ff00", "id": "garbage"},
@@ -314,8 +294,7 @@ def odd_messages_and_arguments(build, windows):
     assert all(c["args"][1] == "" for c in s.calls("op_tunnel_option"))
 
 
-@scenario
-def answers_follow_worker_order(build, windows):
+def test_answers_follow_worker_order(build, windows):
     s = run(build, windows, [
         call("access", call_id=1), wait(1),
         call("get_tunnel_version", call_id="slow"),
@@ -325,16 +304,14 @@ def answers_follow_worker_order(build, windows):
     assert order.index("fast") < order.index("slow"), order
 
 
-@scenario
-def proxy_left_on_is_shut_down_at_exit(build, windows):
+def test_proxy_left_on_is_shut_down_at_exit(build, windows):
     s = run(build, windows, [call("access", call_id=1), wait(1),
                              call("on", {"useProxy": "yes"}, call_id=2), wait()])
     assert s.success(2) == 0
     assert s.names()[-2:] == ["op_proxy_off", "op_tunnel_exit"], s.names()
 
 
-@scenario
-def start_at_logon_methods_answer(build, windows):
+def test_start_at_logon_methods_answer(build, windows):
     s = run(build, windows, [
         call("is_auto_start_enabled", {"taskName": ""}, call_id=1),
         call("set_auto_start", {"enable": "1", "taskName": "", "appPath": "x"},
@@ -372,8 +349,7 @@ def task_scheduler_used(session):
     return ":trace:taskschd:" in session.stderr
 
 
-@scenario
-def path_like_task_names_reach_no_task(build, windows):
+def test_path_like_task_names_reach_no_task(build, windows):
     script = []
     for number, name in enumerate(PATH_LIKE_TASK_NAMES):
         request = {"taskName": name, "appPath": "C:\\B\\Brenvo.exe"}
@@ -397,22 +373,3 @@ def path_like_task_names_reach_no_task(build, windows):
             wait()], env=TASK_SCHEDULER_TRACE)
         assert s.success("is") is False
         assert task_scheduler_used(s), s.stderr[-3000:]
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--windows", default="0")
-    parser.add_argument("--only", action="append")
-    parser.add_argument("--list", action="store_true")
-    options = parser.parse_args()
-    windows = options.windows.lower() in ("1", "true", "on", "yes")
-    if options.list:
-        print(";".join(n for n in SCENARIOS if windows or n not in WINDOWS_ONLY))
-        return 0
-    names = [n for n in SCENARIOS if not options.only or n in options.only]
-    return run_scenarios(
-        names, lambda name: SCENARIOS[name](options.build, windows))
-
-if __name__ == "__main__":
-    sys.exit(main())

@@ -1,31 +1,32 @@
-#!/usr/bin/env python3
-"""End-to-end scenarios of Brenvo.exe under Wine: start and single instance,
+"""End-to-end sessions of Brenvo.exe under Wine: start and single instance,
 the window's close and end-of-session rules, the Flutter host window, and
-what the host asks of Windows, the engine and the plugins."""
+what the host asks of Windows, the engine and the plugins.
 
-import argparse
+    python3 -m pytest dev/tests/e2e/host_test.py --build build/windows
+
+Each test runs in the Wine prefix its `prefix` marker names ("main" when
+not marked); see host.Prefix."""
+
 import contextlib
 import os
+import re
 import shutil
-import sys
 import tempfile
 
+import pytest
+
 from harness import (DEBUG, ENGINE_WITH_HELPER, HELPER, HELPER_PLACES, call,
-                     check_helper_search, run_scenarios, wait, windows_path)
+                     check_helper_search, wait, windows_path)
 from host import (ANSWER_CANCEL, ANSWER_EXIT, BLOCK_TEXT_CHINESE,
                   BLOCK_TEXT_ENGLISH, BUNDLE, ENDING_INSTANCE_WAIT,
                   EXIT_TIMEOUT, HOLD_EXIT_REQUESTS,
                   HOLD_FIRST_FRAME, HOST_PREFIX_DPI, PRESENT_FRAME, QUIT,
                   WM_DESTROY, WM_DPICHANGED,
                   WM_DWMCOLORIZATIONCOLORCHANGED, WM_ENDSESSION, WM_FONTCHANGE,
-                  Brenvo, MutexHolder, OtherWindow, Prefix, isolated_bin,
-                  VirtualDisplay,
+                  Brenvo, MutexHolder, OtherWindow, VirtualDisplay,
                   relay_call_lines, relay_calls, relay_engine_calls,
                   relay_engine_returns, relay_index, relay_results,
                   relay_text, second_start)
-
-# name -> (function, prefix name)
-SCENARIOS = {}
 
 PLUGIN_TABLE = [
     "AppLinksPluginCApi", "ConnectivityPlusWindowsPlugin", "FileSelectorWindows",
@@ -45,13 +46,6 @@ SWITCH_TUNNEL_ON = [call("access", call_id="access"), wait("access"),
                     call("on", call_id="on"), wait("on")]
 
 
-def scenario(prefix="main"):
-    def register(function):
-        SCENARIOS[function.__name__] = (function, prefix)
-        return function
-    return register
-
-
 def move(height, width=420):
     return {"window": "move", "x": 30, "y": 30, "width": width, "height": height}
 
@@ -64,32 +58,31 @@ def window_events(events):
     return [e["visible"] for e in events if e["event"] == "window"]
 
 
-@scenario()
-def start_registers_plugins_in_table_order(build, prefix):
-    with Brenvo(build, prefix, commands=[CLOSE]) as host:
-        assert host.wait_exit() == 0
-        # Every row's registrar is looked up, the one without a plugin too;
-        # every plugin is registered once, in the table's order.
-        lookups = [e["name"] for e in host.flutter_events()
-                   if e["event"] == "registrar"]
-        assert lookups == PLUGIN_TABLE, lookups
-        assert host.plugins() == [p for p in PLUGIN_TABLE
-                                  if p != "SentryFlutterPlugin"], host.plugins()
-        created = host.flutter_events()[0]
-        assert created["event"] == "engine_create", created
-        assert created["entrypoint"] == "" and created["args"] == [], created
-        for key, tail in (("assets_path", "\\data\\flutter_assets"),
-                          ("icu_data_path", "\\data\\icudtl.dat"),
-                          ("aot_library_path", "\\data\\app.so")):
-            assert created[key].endswith("\\" + BUNDLE + tail), created
-        # The plugins are registered (the tray and window plugins with
-        # channels of their own) before the host's channels exist.
-        events = host.flutter_events()
-        channels = [e["name"] for e in events if e["event"] == "channel"]
-        assert channels == ["tray_manager", "window_manager",
-                            "com.tarnwick.app/vpn", "com.tarnwick.app/debug"]
-        assert [e.get("name") for e in events].index("com.tarnwick.app/vpn") > \
-            max(i for i, e in enumerate(events) if e["event"] == "registrar")
+def test_start_registers_plugins_in_table_order(brenvo):
+    host = brenvo(commands=[CLOSE])
+    assert host.wait_exit() == 0
+    # Every row's registrar is looked up, the one without a plugin too;
+    # every plugin is registered once, in the table's order.
+    lookups = [e["name"] for e in host.flutter_events()
+               if e["event"] == "registrar"]
+    assert lookups == PLUGIN_TABLE, lookups
+    assert host.plugins() == [p for p in PLUGIN_TABLE
+                              if p != "SentryFlutterPlugin"], host.plugins()
+    created = host.flutter_events()[0]
+    assert created["event"] == "engine_create", created
+    assert created["entrypoint"] == "" and created["args"] == [], created
+    for key, tail in (("assets_path", "\\data\\flutter_assets"),
+                      ("icu_data_path", "\\data\\icudtl.dat"),
+                      ("aot_library_path", "\\data\\app.so")):
+        assert created[key].endswith("\\" + BUNDLE + tail), created
+    # The plugins are registered (the tray and window plugins with
+    # channels of their own) before the host's channels exist.
+    events = host.flutter_events()
+    channels = [e["name"] for e in events if e["event"] == "channel"]
+    assert channels == ["tray_manager", "window_manager",
+                        "com.tarnwick.app/vpn", "com.tarnwick.app/debug"]
+    assert [e.get("name") for e in events].index("com.tarnwick.app/vpn") > \
+        max(i for i, e in enumerate(events) if e["event"] == "registrar")
 
 
 def close_through_the_interface(host, requests):
@@ -102,98 +95,92 @@ def close_through_the_interface(host, requests):
     host.send(ANSWER_EXIT)
 
 
-@scenario()
-def shown_after_first_frame_and_closed_at_start_height(build, prefix):
-    with Brenvo(build, prefix,
-                commands=[HOLD_EXIT_REQUESTS, *SWITCH_TUNNEL_ON]) as host:
-        assert host.answer("on")["success"] == 0
-        host.wait_for("window", visible=True)
-        names = host.flutter_names()
-        # Not shown before the interface's first frame was presented.
-        assert names.index("force_redraw") < names.index("frame_presented") < \
-            names.index("next_frame") < names.index("window"), names
-        # The interface is asked first, and a cancel keeps everything.
-        host.send(CLOSE)
-        host.wait_for_count("exit_request", 1)
-        host.send(ANSWER_CANCEL, call("get_status", call_id="after_cancel"))
-        assert host.answer("after_cancel")["success"] is True
-        assert window_events(host.events()) == [True], host.events()
-        close_through_the_interface(host, 2)
-        assert host.wait_exit() == 0
-        assert window_events(host.events()) == [True, False], host.events()
-        names = host.flutter_names()
-        assert names[-2:] == ["window", "engine_shutdown"], names
-        # The view went with the window; the tunnel is switched off, then the
-        # engine told to exit, after the loop.
-        assert host.engine_calls()[-2:] == ["op_tunnel_off", "op_tunnel_exit"], \
-            host.engine_calls()
-        assert host.engine_calls().count("op_tunnel_exit") == 1
+def test_shown_after_first_frame_and_closed_at_start_height(brenvo):
+    host = brenvo(commands=[HOLD_EXIT_REQUESTS, *SWITCH_TUNNEL_ON])
+    assert host.answer("on")["success"] == 0
+    host.wait_for("window", visible=True)
+    names = host.flutter_names()
+    # Not shown before the interface's first frame was presented.
+    assert names.index("force_redraw") < names.index("frame_presented") < \
+        names.index("next_frame") < names.index("window"), names
+    # The interface is asked first, and a cancel keeps everything.
+    host.send(CLOSE)
+    host.wait_for_count("exit_request", 1)
+    host.send(ANSWER_CANCEL, call("get_status", call_id="after_cancel"))
+    assert host.answer("after_cancel")["success"] is True
+    assert window_events(host.events()) == [True], host.events()
+    close_through_the_interface(host, 2)
+    assert host.wait_exit() == 0
+    assert window_events(host.events()) == [True, False], host.events()
+    names = host.flutter_names()
+    assert names[-2:] == ["window", "engine_shutdown"], names
+    # The view went with the window; the tunnel is switched off, then the
+    # engine told to exit, after the loop.
+    assert host.engine_calls()[-2:] == ["op_tunnel_off", "op_tunnel_exit"], \
+        host.engine_calls()
+    assert host.engine_calls().count("op_tunnel_exit") == 1
 
 
-@scenario()
-def window_stays_hidden_until_the_first_frame(build, prefix):
-    with Brenvo(build, prefix, commands=[
-            HOLD_FIRST_FRAME, call("get_status", call_id="status")]) as host:
-        # The engine runs and answers, the host asked for a redraw, but the
-        # interface has drawn nothing: no frame, no window.
-        assert host.answer("status")["success"] is False
-        names = host.flutter_names()
-        assert "force_redraw" in names and "next_frame" not in names, names
-        assert window_events(host.events()) == []
-        host.send(PRESENT_FRAME)
-        host.wait_for("window", visible=True)
-        names = host.flutter_names()
-        assert names.index("frame_presented") < names.index("next_frame"), names
-        host.send(CLOSE)
-        assert host.wait_exit() == 0
+def test_window_stays_hidden_until_the_first_frame(brenvo):
+    host = brenvo(commands=[HOLD_FIRST_FRAME,
+                            call("get_status", call_id="status")])
+    # The engine runs and answers, the host asked for a redraw, but the
+    # interface has drawn nothing: no frame, no window.
+    assert host.answer("status")["success"] is False
+    names = host.flutter_names()
+    assert "force_redraw" in names and "next_frame" not in names, names
+    assert window_events(host.events()) == []
+    host.send(PRESENT_FRAME)
+    host.wait_for("window", visible=True)
+    names = host.flutter_names()
+    assert names.index("frame_presented") < names.index("next_frame"), names
+    host.send(CLOSE)
+    assert host.wait_exit() == 0
 
 
-@scenario()
-def tray_start_stays_hidden_until_a_second_start(build, prefix):
-    with Brenvo(build, prefix, args=["--tray"]) as host:
-        host.send(call("get_status", call_id="status"),
-                  call("OutputDebugString", {"message": "x"}, "debug", DEBUG))
-        # Both channels answer while the window stays hidden, and no frame
-        # was asked for.
-        assert host.answer("status")["success"] is False
-        assert host.answer("debug")["success"] is None
-        assert window_events(host.events()) == []
-        assert "force_redraw" not in host.flutter_names()
+def test_tray_start_stays_hidden_until_a_second_start(build, prefix, brenvo):
+    host = brenvo(args=["--tray"])
+    host.send(call("get_status", call_id="status"),
+              call("OutputDebugString", {"message": "x"}, "debug", DEBUG))
+    # Both channels answer while the window stays hidden, and no frame
+    # was asked for.
+    assert host.answer("status")["success"] is False
+    assert host.answer("debug")["success"] is None
+    assert window_events(host.events()) == []
+    assert "force_redraw" not in host.flutter_names()
 
-        code, own_events = second_start(
-            build, prefix, ["brenvo://connect?id=7", "zwei w\u00f6rter"])
-        # The second start only hands over: no engine, no window of its own.
-        assert code == 0 and own_events == [], (code, own_events)
-        link = host.wait_for("link")
-        assert link["args"] == ["brenvo://connect?id=7", "zwei w\u00f6rter"], link
-        # The links plugin took the hand-over and told the interface.
-        assert any(e["event"] == "message" and
-                   e["channel"] == "brenvo.standin/app_links"
-                   for e in host.flutter_events()), host.flutter_events()
-        host.wait_for("window", visible=True)
-        assert host.running()
+    code, own_events = second_start(
+        build, prefix, ["brenvo://connect?id=7", "zwei w\u00f6rter"])
+    # The second start only hands over: no engine, no window of its own.
+    assert code == 0 and own_events == [], (code, own_events)
+    link = host.wait_for("link")
+    assert link["args"] == ["brenvo://connect?id=7", "zwei w\u00f6rter"], link
+    # The links plugin took the hand-over and told the interface.
+    assert any(e["event"] == "message" and
+               e["channel"] == "brenvo.standin/app_links"
+               for e in host.flutter_events()), host.flutter_events()
+    host.wait_for("window", visible=True)
+    assert host.running()
 
-        host.send(CLOSE)
-        assert host.wait_exit() == 0
+    host.send(CLOSE)
+    assert host.wait_exit() == 0
 
 
-@scenario()
-def start_while_another_holds_the_mutex_exits_with_1(build, prefix):
+@pytest.mark.parametrize("mode", ["released", "event", "owned"])
+def test_start_while_another_holds_the_mutex_exits_with_1(build, prefix, mode):
     # The mutex exists and no window of this program: nothing to hand over
     # to. An event under its name (another program's object) counts as
     # another instance too: never run without the mutex. An instance that
     # never finishes starting, or going, is waited for, bounded.
-    for mode in ("released", "event", "owned"):
-        with MutexHolder(build, prefix, mode):
-            code, own_events = second_start(
-                build, prefix, timeout=ENDING_INSTANCE_WAIT + EXIT_TIMEOUT)
-        assert code == 1, (mode, code)
-        # Given up before any window: no engine, no view, no plugin.
-        assert own_events == [], (mode, own_events)
+    with MutexHolder(build, prefix, mode):
+        code, own_events = second_start(
+            build, prefix, timeout=ENDING_INSTANCE_WAIT + EXIT_TIMEOUT)
+    assert code == 1, (mode, code)
+    # Given up before any window: no engine, no view, no plugin.
+    assert own_events == [], (mode, own_events)
 
 
-@scenario()
-def a_link_goes_only_to_this_programs_instance(build, prefix):
+def test_a_link_goes_only_to_this_programs_instance(build, prefix):
     # Another program has a window under the host's class name, found first
     # by class: it must get neither a link (it may carry a sign-in code) nor
     # the activation.
@@ -212,39 +199,38 @@ def a_link_goes_only_to_this_programs_instance(build, prefix):
         assert other.records() == [], other.records()
 
 
-@scenario()
-def start_while_the_first_switches_off_runs_after_it(build, prefix):
+def test_start_while_the_first_switches_off_runs_after_it(build, prefix, brenvo):
     # The first instance's window has closed; its engine takes 35 s to exit,
     # longer than the shutdown's own 30 s bound for a switch inside it.
     env = {"BRENVO_ENGINE_DELAY_op_tunnel_exit": "35000"}
-    with Brenvo(build, prefix, env=env, commands=[
-            call("access", call_id="access"), wait("access"), CLOSE]) as first:
-        first.wait_until(lambda: "op_tunnel_exit" in first.engine_calls(),
-                         "the engine's exit")
-        with Brenvo(build, prefix) as second:
-            # Not handed to the instance on its way out: this start waits
-            # for it to end, then runs as the one instance.
-            assert first.wait_exit() == 0
-            second.wait_for("window", visible=True)
-            second.send(call("get_status", call_id="status"))
-            assert second.answer("status")["success"] is False
-            assert second.flutter_events()[0]["event"] == "engine_create"
-            # And a start now hands over to it.
-            code, own_events = second_start(build, prefix, ["brenvo://x"])
-            assert code == 0 and own_events == [], (code, own_events)
-            assert second.wait_for("link")["args"] == ["brenvo://x"]
-            second.send(CLOSE)
-            assert second.wait_exit() == 0
+    first = brenvo(env=env, commands=[call("access", call_id="access"),
+                                      wait("access"), CLOSE])
+    first.wait_until(lambda: "op_tunnel_exit" in first.engine_calls(),
+                     "the engine's exit")
+    second = brenvo()
+    # Not handed to the instance on its way out: this start waits for it to
+    # end, then runs as the one instance.
+    assert first.wait_exit() == 0
+    second.wait_for("window", visible=True)
+    second.send(call("get_status", call_id="status"))
+    assert second.answer("status")["success"] is False
+    assert second.flutter_events()[0]["event"] == "engine_create"
+    # And a start now hands over to it.
+    code, own_events = second_start(build, prefix, ["brenvo://x"])
+    assert code == 0 and own_events == [], (code, own_events)
+    assert second.wait_for("link")["args"] == ["brenvo://x"]
+    second.send(CLOSE)
+    assert second.wait_exit() == 0
 
 
-@scenario()
-def tray_switch_must_match_exactly(build, prefix):
-    for args in (["--TRAY"], ["--tray=1"], ["--tray "]):
-        with Brenvo(build, prefix, args=args) as host:
-            host.wait_for("window", visible=True)
-            assert host.flutter_events()[0]["args"] == args
-            host.send(CLOSE)
-            assert host.wait_exit() == 0, args
+@pytest.mark.parametrize("args", [["--TRAY"], ["--tray=1"], ["--tray "]],
+                         ids=["capitals", "with_a_value", "trailing_space"])
+def test_tray_switch_must_match_exactly(brenvo, args):
+    host = brenvo(args=args)
+    host.wait_for("window", visible=True)
+    assert host.flutter_events()[0]["args"] == args
+    host.send(CLOSE)
+    assert host.wait_exit() == 0, args
 
 
 def exit_requests(host):
@@ -253,59 +239,53 @@ def exit_requests(host):
             if e["event"] == "exit_request"]
 
 
-@scenario()
-def close_at_720_logical_pixels_only_hides(build, prefix):
+def test_close_at_720_logical_pixels_only_hides(build, prefix, brenvo):
     # The interface answers the engine's exit request itself, as an app does
     # when nothing objects.
-    with Brenvo(build, prefix) as host:
-        host.wait_for("window", visible=True)
-        host.send(move(720), CLOSE)
-        host.wait_for("window", visible=False)
-        assert exit_requests(host) == [False], host.flutter_events()
-        # Still running and answering, window hidden.
-        host.send(call("get_status", call_id="after_hide"))
-        assert host.answer("after_hide")["success"] is False
-        assert host.running()
-        # A second start shows it again.
-        code, _ = second_start(build, prefix)
-        assert code == 0
-        assert window_events(host.events()) == [True, False, True]
-        # One pixel more and closing ends the program.
-        host.send(move(721), CLOSE)
-        assert host.wait_exit() == 0
-        assert exit_requests(host) == [False, False], host.flutter_events()
-        assert host.flutter_names()[-1] == "engine_shutdown"
+    host = brenvo()
+    host.wait_for("window", visible=True)
+    host.send(move(720), CLOSE)
+    host.wait_for("window", visible=False)
+    assert exit_requests(host) == [False], host.flutter_events()
+    # Still running and answering, window hidden.
+    host.send(call("get_status", call_id="after_hide"))
+    assert host.answer("after_hide")["success"] is False
+    assert host.running()
+    # A second start shows it again.
+    code, _ = second_start(build, prefix)
+    assert code == 0
+    assert window_events(host.events()) == [True, False, True]
+    # One pixel more and closing ends the program.
+    host.send(move(721), CLOSE)
+    assert host.wait_exit() == 0
+    assert exit_requests(host) == [False, False], host.flutter_events()
+    assert host.flutter_names()[-1] == "engine_shutdown"
 
 
-@scenario()
-def quit_from_the_interface_closes_as_a_close_does(build, prefix):
+def test_quit_from_the_interface_closes_as_a_close_does(brenvo, tmp_path):
     # The interface's own exit (the tray's "Quit") ends the message loop
     # with a quit message and no close. The tunnel's off waits until this
     # test has looked.
-    gates = tempfile.mkdtemp(prefix="brenvo-gates-")
-    looked = os.path.join(gates, "looked")
-    env = {"BRENVO_ENGINE_WAIT_op_tunnel_off": windows_path(looked)}
-    try:
-        with Brenvo(build, prefix, env=env, commands=SWITCH_TUNNEL_ON) as host:
-            assert host.answer("on")["success"] == 0
-            host.wait_for("window", visible=True)
-            host.send(QUIT)
-            host.wait_until(lambda: "op_tunnel_off" in host.engine_calls(),
-                            "the tunnel's off")
-            # As the shutdown begins, the window has gone as on a close: the
-            # interface was not asked, the view and engine are gone, and COM
-            # was still there for the plugins as they went.
-            events = host.flutter_events()
-            shutdown = [e for e in events if e["event"] == "engine_shutdown"]
-            assert shutdown and shutdown[0]["com_apartment"] is True, events
-            assert not any(e["event"] == "exit_request" for e in events)
-            assert window_events(host.events()) == [True, False], host.events()
-            open(looked, "w").close()
-            assert host.wait_exit() == 0
-            assert host.engine_calls()[-2:] == ["op_tunnel_off", "op_tunnel_exit"], \
-                host.engine_calls()
-    finally:
-        shutil.rmtree(gates, ignore_errors=True)
+    looked = tmp_path / "looked"
+    env = {"BRENVO_ENGINE_WAIT_op_tunnel_off": windows_path(str(looked))}
+    host = brenvo(env=env, commands=SWITCH_TUNNEL_ON)
+    assert host.answer("on")["success"] == 0
+    host.wait_for("window", visible=True)
+    host.send(QUIT)
+    host.wait_until(lambda: "op_tunnel_off" in host.engine_calls(),
+                    "the tunnel's off")
+    # As the shutdown begins, the window has gone as on a close: the
+    # interface was not asked, the view and engine are gone, and COM was
+    # still there for the plugins as they went.
+    events = host.flutter_events()
+    shutdown = [e for e in events if e["event"] == "engine_shutdown"]
+    assert shutdown and shutdown[0]["com_apartment"] is True, events
+    assert not any(e["event"] == "exit_request" for e in events)
+    assert window_events(host.events()) == [True, False], host.events()
+    looked.touch()
+    assert host.wait_exit() == 0
+    assert host.engine_calls()[-2:] == ["op_tunnel_off", "op_tunnel_exit"], \
+        host.engine_calls()
 
 
 SET_TRAY_ICON = call("setIcon", {"iconPath": "app_icon.ico"}, "tray",
@@ -329,65 +309,62 @@ def end_the_session(host, prefix):
     prefix.end_session()
 
 
-@scenario("host")
-def tray_icon_goes_with_the_window_on_every_way_out(build, prefix):
+@pytest.mark.prefix("host")
+@pytest.mark.parametrize("way", [end_by_closing, end_by_quitting,
+                                 end_by_the_window_plugin, end_the_session],
+                         ids=["close", "quit", "window_plugin", "session_end"])
+def test_tray_icon_goes_with_the_window_on_every_way_out(prefix, brenvo, way):
     # The interface shows a tray icon, then leaves one way or another. The
     # tray plugin removes its icon when it sees the top-level window's
     # WM_DESTROY, so that must come while the view, and the plugins, live;
     # the tunnel's shutdown still comes after the window, on the main thread
     # and before COM is left (at the end of a session it comes first, under
     # the block reason).
-    for way in (end_by_closing, end_by_quitting, end_by_the_window_plugin,
-                end_the_session):
-        with Brenvo(build, prefix, env={"WINEDEBUG": "-all,+relay"},
-                    commands=[*SWITCH_TUNNEL_ON, SET_TRAY_ICON]) as host:
-            assert host.answer("tray")["success"] is None, way.__name__
-            host.wait_for("window", visible=True)
-            way(host, prefix)
-            assert host.wait_exit() == 0, way.__name__
-            trace = host.stderr_text()
-            events = host.flutter_events()
-            names = [e["event"] for e in events]
-            icons = [e for e in events if e["event"] == "tray_icon"]
-            assert [(e["action"], e.get("on")) for e in icons] == [
-                ("add", None), ("remove", "WM_DESTROY")], (way.__name__, icons)
-            assert names.index("tray_icon", names.index("tray_icon") + 1) < \
-                names.index("engine_shutdown"), (way.__name__, names)
-            if way is end_by_closing:
-                # Through the engine's exit request, which the interface
-                # granted.
-                assert exit_requests(host) == [False], events
+    host = brenvo(env={"WINEDEBUG": "-all,+relay"},
+                  commands=[*SWITCH_TUNNEL_ON, SET_TRAY_ICON])
+    assert host.answer("tray")["success"] is None
+    host.wait_for("window", visible=True)
+    way(host, prefix)
+    assert host.wait_exit() == 0
+    trace = host.stderr_text()
+    events = host.flutter_events()
+    names = [e["event"] for e in events]
+    icons = [e for e in events if e["event"] == "tray_icon"]
+    assert [(e["action"], e.get("on")) for e in icons] == [
+        ("add", None), ("remove", "WM_DESTROY")], icons
+    assert names.index("tray_icon", names.index("tray_icon") + 1) < \
+        names.index("engine_shutdown"), names
+    if way is end_by_closing:
+        # Through the engine's exit request, which the interface granted.
+        assert exit_requests(host) == [False], events
 
-            icon_calls = relay_call_lines(trace, "shell32.Shell_NotifyIconW")
-            assert [args.split(",", 1)[0] for _, _, args in icon_calls] == [
-                f"{NIM_ADD:08x}", f"{NIM_DELETE:08x}"], (way.__name__, icon_calls)
-            removed, main_thread = icon_calls[1][0], icon_calls[1][1]
-            engine = [(number, export)
-                      for number, thread, export in relay_engine_calls(trace)
-                      if thread == main_thread]
-            after = [export for number, export in engine if number > removed]
-            if way is end_the_session:
-                blocked = relay_index(trace, "Call user32.ShutdownBlockReasonDestroy")
-                assert 0 <= blocked < removed, (blocked, removed)
-                assert [export for number, export in engine
-                        if number < removed][-2:] == \
-                    ["op_tunnel_off", "op_tunnel_exit"], engine
-                # If the loop's end is reached, the engine is told to exit
-                # once more; the tunnel is off already.
-                assert after in ([], ["op_tunnel_exit"]), engine
-                # The session's end may stop the process before COM is
-                # left; until the loop ends, the main thread stays in it.
-                continue
-            assert after == ["op_tunnel_off", "op_tunnel_exit"], \
-                (way.__name__, engine)
-            # COM is left last, after the engine's last call (the engine's
-            # own look at the apartment as it shuts down comes earlier).
-            left = [number for name in ("ole32.CoUninitialize",
-                                        "combase.CoUninitialize")
-                    for number, thread, _ in relay_call_lines(trace, name)
-                    if thread == main_thread]
-            assert left and max(left) > engine[-1][0], \
-                (way.__name__, left, engine)
+    icon_calls = relay_call_lines(trace, "shell32.Shell_NotifyIconW")
+    assert [args.split(",", 1)[0] for _, _, args in icon_calls] == [
+        f"{NIM_ADD:08x}", f"{NIM_DELETE:08x}"], icon_calls
+    removed, main_thread = icon_calls[1][0], icon_calls[1][1]
+    engine = [(number, export)
+              for number, thread, export in relay_engine_calls(trace)
+              if thread == main_thread]
+    after = [export for number, export in engine if number > removed]
+    if way is end_the_session:
+        blocked = relay_index(trace, "Call user32.ShutdownBlockReasonDestroy")
+        assert 0 <= blocked < removed, (blocked, removed)
+        assert [export for number, export in engine
+                if number < removed][-2:] == \
+            ["op_tunnel_off", "op_tunnel_exit"], engine
+        # If the loop's end is reached, the engine is told to exit once
+        # more; the tunnel is off already.
+        assert after in ([], ["op_tunnel_exit"]), engine
+        # The session's end may stop the process before COM is left; until
+        # the loop ends, the main thread stays in it.
+        return
+    assert after == ["op_tunnel_off", "op_tunnel_exit"], engine
+    # COM is left last, after the engine's last call (the engine's own look
+    # at the apartment as it shuts down comes earlier).
+    left = [number for name in ("ole32.CoUninitialize", "combase.CoUninitialize")
+            for number, thread, _ in relay_call_lines(trace, name)
+            if thread == main_thread]
+    assert left and max(left) > engine[-1][0], (left, engine)
 
 
 def fixture(build, name):
@@ -399,8 +376,8 @@ def tray_icon_actions(host):
             if e["event"] == "tray_icon"]
 
 
-@scenario("host")
-def tray_icon_comes_back_when_the_taskbar_is_created_again(build, prefix):
+@pytest.mark.prefix("host")
+def test_tray_icon_comes_back_when_the_taskbar_is_created_again(build, prefix):
     # Started at logon, the instance has no window on screen, only its tray
     # icon. When Explorer restarts, the new taskbar announces itself to every
     # window; the tray plugin adds its icon again then. The host runs
@@ -463,8 +440,8 @@ def instance_held_in_its_exit(build, prefix):
         shutil.rmtree(gates, ignore_errors=True)
 
 
-@scenario("host")
-def start_while_the_first_tears_down_runs_with_its_link(build, prefix):
+@pytest.mark.prefix("host")
+def test_start_while_the_first_tears_down_runs_with_its_link(build, prefix):
     # The second start must not hand its link to the window that is going,
     # but wait, and then run as the one instance with it.
     link = "brenvo://connect?id=9"
@@ -485,8 +462,8 @@ def start_while_the_first_tears_down_runs_with_its_link(build, prefix):
             assert second.wait_exit() == 0
 
 
-@scenario("host")
-def two_starts_during_an_exit_keep_both_links(build, prefix):
+@pytest.mark.prefix("host")
+def test_two_starts_during_an_exit_keep_both_links(build, prefix):
     # Two starts wait while the only instance tells the engine to exit. When
     # it has gone, one runs as the instance with its link; the other finds
     # it (and waits until it takes links) and hands its own link to it.
@@ -519,23 +496,23 @@ def two_starts_during_an_exit_keep_both_links(build, prefix):
         assert instance.wait_exit() == 0
 
 
-@scenario("host")
-def close_rule_uses_the_scale_of_creation(build, prefix):
+@pytest.mark.prefix("host")
+def test_close_rule_uses_the_scale_of_creation(brenvo):
     scale = HOST_PREFIX_DPI / 96
-    with Brenvo(build, prefix) as host:
-        host.wait_for("window", visible=True)
-        # 540 physical pixels are exactly 720 logical ones at this scale.
-        host.send(move(int(720 * scale)), CLOSE)
-        host.wait_for("window", visible=False)
-        host.send(call("get_status", call_id="after_hide"))
-        assert host.answer("after_hide")["success"] is False
-        # 541 physical pixels are 721.33 logical ones.
-        host.send(move(int(720 * scale) + 1), CLOSE)
-        assert host.wait_exit() == 0
+    host = brenvo()
+    host.wait_for("window", visible=True)
+    # 540 physical pixels are exactly 720 logical ones at this scale.
+    host.send(move(int(720 * scale)), CLOSE)
+    host.wait_for("window", visible=False)
+    host.send(call("get_status", call_id="after_hide"))
+    assert host.answer("after_hide")["success"] is False
+    # 541 physical pixels are 721.33 logical ones.
+    host.send(move(int(720 * scale) + 1), CLOSE)
+    assert host.wait_exit() == 0
 
 
-@scenario("dpi120")
-def close_rule_divides_exactly_at_120_dpi(build, prefix):
+@pytest.mark.prefix("dpi120")
+def test_close_rule_divides_exactly_at_120_dpi(build, prefix):
     # 899, 900 and 901 physical pixels are 719.2, 720 and 720.8 logical ones:
     # only 900 keeps the program. Truncating the logical height would keep
     # it at 901 too.
@@ -555,53 +532,52 @@ def close_rule_divides_exactly_at_120_dpi(build, prefix):
             assert window_events(host.events()) == [True, False], host.events()
 
 
-@scenario("host")
-def end_of_session_shuts_the_tunnel_down(build, prefix):
-    with Brenvo(build, prefix, env={"WINEDEBUG": "-all,+relay"},
-                commands=SWITCH_TUNNEL_ON) as host:
-        assert host.answer("on")["success"] == 0
-        prefix.end_session()
-        assert host.wait_exit() == 0
-        trace = host.stderr_text()
+@pytest.mark.prefix("host")
+def test_end_of_session_shuts_the_tunnel_down(prefix, brenvo):
+    host = brenvo(env={"WINEDEBUG": "-all,+relay"}, commands=SWITCH_TUNNEL_ON)
+    assert host.answer("on")["success"] == 0
+    prefix.end_session()
+    assert host.wait_exit() == 0
+    trace = host.stderr_text()
 
-        reasons = relay_calls(trace, "user32.ShutdownBlockReasonCreate")
-        assert [relay_text(args) for args in reasons] == [BLOCK_TEXT_ENGLISH], \
-            reasons
-        assert relay_calls(trace, "user32.ShutdownBlockReasonDestroy")
-        # Off and exit run on the main thread while the block reason stands.
-        created = relay_index(trace, "Call user32.ShutdownBlockReasonCreate")
-        destroyed = relay_index(trace, "Call user32.ShutdownBlockReasonDestroy")
-        main_thread = trace.splitlines()[created].split(":", 1)[0]
-        blocked = [(thread, export)
-                   for number, thread, export in relay_engine_calls(trace)
-                   if created < number < destroyed]
-        assert blocked == [(main_thread, "op_tunnel_off"),
-                           (main_thread, "op_tunnel_exit")], \
-            (created, destroyed, relay_engine_calls(trace))
-        # Whether the process then reaches the end of its loop (exit once
-        # more, the tunnel being off) is up to how soon the session ends it.
-        calls = host.engine_calls()
-        on = calls.index("op_tunnel_on")
-        assert calls[on + 1:] in (
-            ["op_tunnel_off", "op_tunnel_exit"],
-            ["op_tunnel_off", "op_tunnel_exit", "op_tunnel_exit"]), calls
-        assert "engine_shutdown" in host.flutter_names()
+    reasons = relay_calls(trace, "user32.ShutdownBlockReasonCreate")
+    assert [relay_text(args) for args in reasons] == [BLOCK_TEXT_ENGLISH], \
+        reasons
+    assert relay_calls(trace, "user32.ShutdownBlockReasonDestroy")
+    # Off and exit run on the main thread while the block reason stands.
+    created = relay_index(trace, "Call user32.ShutdownBlockReasonCreate")
+    destroyed = relay_index(trace, "Call user32.ShutdownBlockReasonDestroy")
+    main_thread = trace.splitlines()[created].split(":", 1)[0]
+    blocked = [(thread, export)
+               for number, thread, export in relay_engine_calls(trace)
+               if created < number < destroyed]
+    assert blocked == [(main_thread, "op_tunnel_off"),
+                       (main_thread, "op_tunnel_exit")], \
+        (created, destroyed, relay_engine_calls(trace))
+    # Whether the process then reaches the end of its loop (exit once
+    # more, the tunnel being off) is up to how soon the session ends it.
+    calls = host.engine_calls()
+    on = calls.index("op_tunnel_on")
+    assert calls[on + 1:] in (
+        ["op_tunnel_off", "op_tunnel_exit"],
+        ["op_tunnel_off", "op_tunnel_exit", "op_tunnel_exit"]), calls
+    assert "engine_shutdown" in host.flutter_names()
 
-        # Both mutexes were created at start and stayed open until the end.
-        mutexes = {relay_text(args): args
-                   for args in relay_calls(trace, "KERNEL32.CreateMutexW")
-                   if 'L"' in args}
-        assert mutexes["vosk.mutex"].split(",")[1] == "00000001", mutexes
-        assert mutexes["Global\\vosk.mutex"].split(",")[1] == "00000000", mutexes
-        ended = relay_index(trace, "Call user32.ShutdownBlockReasonDestroy")
-        for name in ("vosk.mutex", "Global\\vosk.mutex"):
-            created = relay_index(trace, mutexes[name])
-            handle = trace.splitlines()[created + 1].split("retval=")[1].split()[0]
-            assert int(handle, 16) != 0, name
-            # Handle values are reused: only a close after the creation counts.
-            closed = relay_index(trace, f"Call KERNEL32.CloseHandle({handle})",
-                                 created)
-            assert closed == -1 or closed > ended, (name, closed, ended)
+    # Both mutexes were created at start and stayed open until the end.
+    mutexes = {relay_text(args): args
+               for args in relay_calls(trace, "KERNEL32.CreateMutexW")
+               if 'L"' in args}
+    assert mutexes["vosk.mutex"].split(",")[1] == "00000001", mutexes
+    assert mutexes["Global\\vosk.mutex"].split(",")[1] == "00000000", mutexes
+    ended = relay_index(trace, "Call user32.ShutdownBlockReasonDestroy")
+    for name in ("vosk.mutex", "Global\\vosk.mutex"):
+        created = relay_index(trace, mutexes[name])
+        handle = trace.splitlines()[created + 1].split("retval=")[1].split()[0]
+        assert int(handle, 16) != 0, name
+        # Handle values are reused: only a close after the creation counts.
+        closed = relay_index(trace, f"Call KERNEL32.CloseHandle({handle})",
+                             created)
+        assert closed == -1 or closed > ended, (name, closed, ended)
 
 
 # As long as a real switch-on may take over a slow or lossy network.
@@ -620,54 +596,49 @@ def check_exit_after_returns(trace, exports):
             (export, exits, returned)
 
 
-@scenario("host")
-def every_way_out_lets_a_slow_switch_on_finish_then_switches_it_off(build, prefix):
+@pytest.mark.prefix("host")
+@pytest.mark.parametrize("way, mode", [
+    (end_by_closing, "tunnel"), (end_by_quitting, "proxy"),
+    (end_the_session, "tunnel")], ids=["close-tunnel", "quit-proxy",
+                                       "session_end-tunnel"])
+def test_every_way_out_lets_a_slow_switch_on_finish_then_switches_it_off(
+        prefix, brenvo, way, mode):
     # The switch-on is inside the engine, for 8 s, when the host is told to
     # go: the way out lets it return, switches its mode off, and only then
     # tells the engine to exit. At the end of the session the block reason
     # stands meanwhile.
-    faults = []
-    for way, mode in ((end_by_closing, "tunnel"), (end_by_quitting, "proxy"),
-                      (end_the_session, "tunnel")):
-        on_entry, off_entry = ON_ENTRY[mode], OFF_ENTRY[mode]
-        env = {"WINEDEBUG": "-all,+relay",
-               f"BRENVO_ENGINE_DELAY_{on_entry}": SLOW_SWITCH_MS}
-        commands = [call("access", call_id="access"), wait("access"),
-                    call("on", {"useProxy": "1"} if mode == "proxy" else None,
-                         call_id="on")]
-        try:
-            with Brenvo(build, prefix, env=env, commands=commands) as host:
-                host.wait_until(lambda: on_entry in host.engine_calls(),
-                                "the switch-on inside the engine")
-                way(host, prefix)
-                assert host.wait_exit() == 0
-                calls = host.engine_calls()
-                after_on = calls[calls.index(on_entry) + 1:]
-                expected = [off_entry, "op_tunnel_exit"]
-                if way is end_the_session:
-                    # The loop's end, if reached, tells the engine to exit
-                    # once more.
-                    assert after_on in (expected, expected + ["op_tunnel_exit"]), \
-                        calls
-                    trace = host.stderr_text()
-                    shown = relay_index(trace, "Call user32.ShutdownBlockReasonCreate")
-                    gone = relay_index(trace, "Call user32.ShutdownBlockReasonDestroy")
-                    begun = {}
-                    for number, _, export in relay_engine_calls(trace):
-                        begun.setdefault(export, number)
-                    assert 0 <= shown < begun[off_entry] < \
-                        begun["op_tunnel_exit"] < gone, (shown, begun, gone)
-                else:
-                    assert after_on == expected, calls
-                check_exit_after_returns(host.stderr_text(),
-                                         [on_entry, off_entry])
-        except AssertionError as fault:
-            faults.append(((way.__name__, mode), fault))
-    assert not faults, "\n".join(map(str, faults))
+    on_entry, off_entry = ON_ENTRY[mode], OFF_ENTRY[mode]
+    env = {"WINEDEBUG": "-all,+relay",
+           f"BRENVO_ENGINE_DELAY_{on_entry}": SLOW_SWITCH_MS}
+    commands = [call("access", call_id="access"), wait("access"),
+                call("on", {"useProxy": "1"} if mode == "proxy" else None,
+                     call_id="on")]
+    host = brenvo(env=env, commands=commands)
+    host.wait_until(lambda: on_entry in host.engine_calls(),
+                    "the switch-on inside the engine")
+    way(host, prefix)
+    assert host.wait_exit() == 0
+    calls = host.engine_calls()
+    after_on = calls[calls.index(on_entry) + 1:]
+    expected = [off_entry, "op_tunnel_exit"]
+    if way is end_the_session:
+        # The loop's end, if reached, tells the engine to exit once more.
+        assert after_on in (expected, expected + ["op_tunnel_exit"]), calls
+        trace = host.stderr_text()
+        shown = relay_index(trace, "Call user32.ShutdownBlockReasonCreate")
+        gone = relay_index(trace, "Call user32.ShutdownBlockReasonDestroy")
+        begun = {}
+        for number, _, export in relay_engine_calls(trace):
+            begun.setdefault(export, number)
+        assert 0 <= shown < begun[off_entry] < \
+            begun["op_tunnel_exit"] < gone, (shown, begun, gone)
+    else:
+        assert after_on == expected, calls
+    check_exit_after_returns(host.stderr_text(), [on_entry, off_entry])
 
 
-@scenario("host")
-def a_close_lets_a_slow_off_finish_before_the_engine_exits(build, prefix):
+@pytest.mark.prefix("host")
+def test_a_close_lets_a_slow_off_finish_before_the_engine_exits(build, prefix):
     # The "off" is inside the engine, for 8 s, when the window closes: the
     # engine is told to exit only once it has returned, and it is not called
     # again.
@@ -686,8 +657,7 @@ def a_close_lets_a_slow_off_finish_before_the_engine_exits(build, prefix):
         check_exit_after_returns(host.stderr_text(), ["op_tunnel_off"])
 
 
-@scenario()
-def a_close_during_a_slow_engine_load_ends_the_process_at_once(build, prefix):
+def test_a_close_during_a_slow_engine_load_ends_the_process_at_once(build, prefix):
     # The engine library's DllMain runs for 30 s, holding the loader lock
     # all that time: the process ends without waiting for it.
     env = {"BRENVO_ENGINE_LOAD_DELAY_MS": "30000"}
@@ -703,22 +673,19 @@ def a_close_during_a_slow_engine_load_ends_the_process_at_once(build, prefix):
         assert host.engine_calls() == [], host.engine_calls()
 
 
-@scenario("host")
-def block_reason_follows_the_user_locale(build, prefix):
-    for locale, text in (("zh_CN.UTF-8", BLOCK_TEXT_CHINESE),
-                         ("zh_TW.UTF-8", BLOCK_TEXT_CHINESE),
-                         ("ja_JP.UTF-8", BLOCK_TEXT_ENGLISH)):
-        env = {"WINEDEBUG": "-all,+relay", "LC_ALL": locale}
-        with Brenvo(build, prefix, env=env) as host:
-            host.wait_for("ready")
-            prefix.end_session()
-            assert host.wait_exit() == 0
-            reasons = relay_calls(host.stderr_text(),
-                                  "user32.ShutdownBlockReasonCreate")
-            assert [relay_text(args) for args in reasons] == [text], \
-                (locale, reasons)
-            # The engine was never loaded: nothing is called.
-            assert host.engine_calls() == [], host.engine_calls()
+@pytest.mark.prefix("host")
+@pytest.mark.parametrize("locale, text", [
+    ("zh_CN.UTF-8", BLOCK_TEXT_CHINESE), ("zh_TW.UTF-8", BLOCK_TEXT_CHINESE),
+    ("ja_JP.UTF-8", BLOCK_TEXT_ENGLISH)], ids=["zh_CN", "zh_TW", "ja_JP"])
+def test_block_reason_follows_the_user_locale(prefix, brenvo, locale, text):
+    host = brenvo(env={"WINEDEBUG": "-all,+relay", "LC_ALL": locale})
+    host.wait_for("ready")
+    prefix.end_session()
+    assert host.wait_exit() == 0
+    reasons = relay_calls(host.stderr_text(), "user32.ShutdownBlockReasonCreate")
+    assert [relay_text(args) for args in reasons] == [text], (locale, reasons)
+    # The engine was never loaded: nothing is called.
+    assert host.engine_calls() == [], host.engine_calls()
 
 
 def set_app_theme(prefix, light):
@@ -731,156 +698,147 @@ def set_app_theme(prefix, light):
                    "/d", light, "/f")
 
 
-@scenario("host")
-def title_bar_follows_the_app_theme(build, prefix):
-    folder = isolated_bin(build, [os.path.join(build, "fixtures", "dwmapi",
-                                               "dwmapi.dll")])
-    try:
-        # The setting, and the dark flag DWM attribute 20 is given.
-        for light, flags in (("0", ["1"]), ("1", ["0"]), (None, [])):
-            set_app_theme(prefix, light)
-            with Brenvo(build, prefix, folder=folder,
-                        env=QUIET_WITH_RECORDING_DWMAPI) as host:
-                host.wait_for("window", visible=True)
-                if light == "0":
-                    # A theme change while running is applied when Windows
-                    # announces it.
-                    set_app_theme(prefix, "1")
-                    host.send(post(WM_DWMCOLORIZATIONCOLORCHANGED))
-                    host.wait_until(lambda: len(host.dwm_lines()) == 2,
-                                    "the second DWM call")
-                    flags = flags + ["0"]
-                host.send(CLOSE)
-                assert host.wait_exit() == 0
-                assert host.dwm_lines() == [("20", "4", f) for f in flags], \
-                    (light, host.dwm_lines())
-    finally:
-        set_app_theme(prefix, None)
-        shutil.rmtree(folder, ignore_errors=True)
+@pytest.fixture
+def app_theme(prefix):
+    """Sets the prefix's app theme (set_app_theme); removed after the test."""
+    yield lambda light: set_app_theme(prefix, light)
+    set_app_theme(prefix, None)
 
 
-@scenario()
-def engine_imports_come_from_the_program_folder_only(build, prefix):
-    folder = isolated_bin(build, [os.path.join(build, ENGINE_WITH_HELPER,
-                                               "app-op.dll")])
-    try:
-        # "beside" comes last: the helper then stays in the program's folder.
-        for where in HELPER_PLACES:
-            placed = [(HELPER, where)]
-            if where == "beside":
-                shutil.copy2(os.path.join(build, HELPER), folder)
-                placed = []
-            with Brenvo(build, prefix, folder=folder, placed=placed,
-                        commands=[call("access", call_id="access"),
-                                  wait("access"), CLOSE]) as host:
-                assert host.wait_exit() == 0, where
-                check_helper_search(where, host.answer("access"),
-                                    host.engine_records(), folder)
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
+@pytest.mark.prefix("host")
+# The setting, and the dark flag DWM attribute 20 is given.
+@pytest.mark.parametrize("light, flags", [("0", ["1"]), ("1", ["0"]), (None, [])],
+                         ids=["dark", "light", "no_setting"])
+def test_title_bar_follows_the_app_theme(build, bundle_copy, app_theme, brenvo,
+                                         light, flags):
+    shutil.copy2(os.path.join(build, "fixtures", "dwmapi", "dwmapi.dll"),
+                 bundle_copy)
+    app_theme(light)
+    host = brenvo(folder=bundle_copy, env=QUIET_WITH_RECORDING_DWMAPI)
+    host.wait_for("window", visible=True)
+    if light == "0":
+        # A theme change while running is applied when Windows announces it.
+        app_theme("1")
+        host.send(post(WM_DWMCOLORIZATIONCOLORCHANGED))
+        host.wait_until(lambda: len(host.dwm_lines()) == 2, "the second DWM call")
+        flags = flags + ["0"]
+    host.send(CLOSE)
+    assert host.wait_exit() == 0
+    assert host.dwm_lines() == [("20", "4", f) for f in flags], \
+        (light, host.dwm_lines())
 
 
-@scenario()
-def hook_consuming_close_keeps_the_window(build, prefix):
-    with Brenvo(build, prefix, env={"BRENVO_ENGINE_CONSUME_CLOSE": "1"}) as host:
-        host.wait_for("window", visible=True)
-        host.send(CLOSE)
-        host.wait_for_engine_event("close_consumed")
-        host.send(call("get_status", call_id="after_close"))
-        assert host.answer("after_close")["success"] is False
-        assert window_events(host.events()) == [True]
-        # WM_DESTROY still tears the window down and ends the program.
-        host.send(post(WM_DESTROY))
-        assert host.wait_exit() == 0
-        assert host.flutter_names()[-1] == "engine_shutdown"
+@pytest.mark.parametrize("where", HELPER_PLACES)
+def test_engine_imports_come_from_the_program_folder_only(build, bundle_copy,
+                                                          brenvo, where):
+    shutil.copy2(os.path.join(build, ENGINE_WITH_HELPER, "app-op.dll"),
+                 bundle_copy)
+    placed = [(HELPER, where)]
+    if where == "beside":
+        shutil.copy2(os.path.join(build, HELPER), bundle_copy)
+        placed = []
+    host = brenvo(folder=bundle_copy, placed=placed,
+                  commands=[call("access", call_id="access"), wait("access"),
+                            CLOSE])
+    assert host.wait_exit() == 0, where
+    check_helper_search(where, host.answer("access"), host.engine_records(),
+                        bundle_copy)
 
 
-@scenario()
-def window_messages_that_keep_it_running(build, prefix):
-    with Brenvo(build, prefix, commands=SWITCH_TUNNEL_ON) as host:
-        host.answer("on")
-        # A DPI change posted by another program, without the rectangle the
-        # system's own points to, and an end of session that was called off
-        # do nothing; a font change reloads the engine's fonts (posted after
-        # them, so handled after them).
-        host.send(post(WM_DPICHANGED, 0x00900090, 0), post(WM_ENDSESSION, 0),
-                  post(WM_FONTCHANGE))
-        host.wait_for_engine_event("reload_fonts")
-        host.send(call("get_status", call_id="status"))
-        assert host.answer("status")["success"] is True
-        assert "op_tunnel_off" not in host.engine_calls()
-        host.send(CLOSE)
-        assert host.wait_exit() == 0
+def test_hook_consuming_close_keeps_the_window(brenvo):
+    host = brenvo(env={"BRENVO_ENGINE_CONSUME_CLOSE": "1"})
+    host.wait_for("window", visible=True)
+    host.send(CLOSE)
+    host.wait_for_engine_event("close_consumed")
+    host.send(call("get_status", call_id="after_close"))
+    assert host.answer("after_close")["success"] is False
+    assert window_events(host.events()) == [True]
+    # WM_DESTROY still tears the window down and ends the program.
+    host.send(post(WM_DESTROY))
+    assert host.wait_exit() == 0
+    assert host.flutter_names()[-1] == "engine_shutdown"
 
 
-@scenario()
-def view_controller_failure_exits_with_1(build, prefix):
+def test_window_messages_that_keep_it_running(brenvo):
+    host = brenvo(commands=SWITCH_TUNNEL_ON)
+    host.answer("on")
+    # A DPI change posted by another program, without the rectangle the
+    # system's own points to, and an end of session that was called off do
+    # nothing; a font change reloads the engine's fonts (posted after them,
+    # so handled after them).
+    host.send(post(WM_DPICHANGED, 0x00900090, 0), post(WM_ENDSESSION, 0),
+              post(WM_FONTCHANGE))
+    host.wait_for_engine_event("reload_fonts")
+    host.send(call("get_status", call_id="status"))
+    assert host.answer("status")["success"] is True
+    assert "op_tunnel_off" not in host.engine_calls()
+    host.send(CLOSE)
+    assert host.wait_exit() == 0
+
+
+@pytest.mark.parametrize("case", ["no_assets", "no_view"])
+def test_view_controller_failure_exits_with_1(request, case):
     # The engine cannot run (no assets in the bundle), or the view cannot be
     # made: no view controller, so the wrapper's view() is null.
-    folder = isolated_bin(build)
-    shutil.rmtree(os.path.join(folder, "data", "flutter_assets"))
-    try:
-        for case, options in (("no assets", {"folder": folder}),
-                              ("no view", {"env": {"BRENVO_ENGINE_FAIL": "view"}})):
-            with Brenvo(build, prefix, **options) as host:
-                assert host.wait_exit() == 1, case
-                names = host.flutter_names()
-                assert "engine_create" in names, (case, names)
-                assert "view_create_failed" in names, (case, names)
-                # Nothing past the failure: no plugin, no channel, no window.
-                assert host.plugins() == [] and "channel" not in names, names
-                assert "window" not in names and "registrar" not in names, names
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
+    if case == "no_assets":
+        folder = request.getfixturevalue("bundle_copy")
+        shutil.rmtree(os.path.join(folder, "data", "flutter_assets"))
+        host = request.getfixturevalue("brenvo")(folder=folder)
+    else:
+        host = request.getfixturevalue("brenvo")(
+            env={"BRENVO_ENGINE_FAIL": "view"})
+    assert host.wait_exit() == 1, case
+    names = host.flutter_names()
+    assert "engine_create" in names, (case, names)
+    assert "view_create_failed" in names, (case, names)
+    # Nothing past the failure: no plugin, no channel, no window.
+    assert host.plugins() == [] and "channel" not in names, names
+    assert "window" not in names and "registrar" not in names, names
 
 
-@scenario()
-def debug_channel_writes_to_the_debugger_output(build, prefix):
-    with Brenvo(build, prefix, env={"WINEDEBUG": "-all,warn+seh,warn+debugstr"}) as host:
-        host.send(call("OutputDebugString", {"message": "interface line 42"},
-                       "debug", DEBUG), CLOSE)
-        assert host.answer("debug")["success"] is None
-        assert host.wait_exit() == 0
-        lines = [line for line in host.stderr_text().splitlines()
-                 if "OutputDebugString" in line]
-        assert any('"interface line 42"' in line for line in lines), lines
+def test_debug_channel_writes_to_the_debugger_output(brenvo):
+    host = brenvo(env={"WINEDEBUG": "-all,warn+seh,warn+debugstr"})
+    host.send(call("OutputDebugString", {"message": "interface line 42"},
+                   "debug", DEBUG), CLOSE)
+    assert host.answer("debug")["success"] is None
+    assert host.wait_exit() == 0
+    lines = [line for line in host.stderr_text().splitlines()
+             if "OutputDebugString" in line]
+    assert any('"interface line 42"' in line for line in lines), lines
 
 
-@scenario()
-def start_at_logon_failures_are_errors(build, prefix):
+def test_start_at_logon_failures_are_errors(brenvo):
     # Wine's scheduler connects but cannot set a principal: switching start
     # at logon on must fail as an error, never as a success.
     task = f"BrenvoHostTest{os.getpid()}"
-    with Brenvo(build, prefix) as host:
-        host.send(call("set_auto_start", {"enable": "1", "taskName": task,
-                                          "appPath": "C:\\Brenvo\\Brenvo.exe"},
-                       "enable"))
-        error = host.answer("enable").get("error")
-        assert error is not None and error["code"].startswith("com_task_"), error
-        host.send(call("is_auto_start_enabled", {"taskName": task}, "enabled"))
-        assert host.answer("enabled")["success"] is False
-        host.send(call("set_auto_start", {"enable": "0", "taskName": task,
-                                          "appPath": "C:\\Brenvo\\Brenvo.exe"},
-                       "disable"))
-        assert host.answer("disable")["success"] is None
-        host.send(CLOSE)
-        assert host.wait_exit() == 0
+    host = brenvo()
+    host.send(call("set_auto_start", {"enable": "1", "taskName": task,
+                                      "appPath": "C:\\Brenvo\\Brenvo.exe"},
+                   "enable"))
+    error = host.answer("enable").get("error")
+    assert error is not None and error["code"].startswith("com_task_"), error
+    host.send(call("is_auto_start_enabled", {"taskName": task}, "enabled"))
+    assert host.answer("enabled")["success"] is False
+    host.send(call("set_auto_start", {"enable": "0", "taskName": task,
+                                      "appPath": "C:\\Brenvo\\Brenvo.exe"},
+                   "disable"))
+    assert host.answer("disable")["success"] is None
+    host.send(CLOSE)
+    assert host.wait_exit() == 0
 
 
-@scenario()
-def arguments_reach_the_entry_point_as_utf8(build, prefix):
+def test_arguments_reach_the_entry_point_as_utf8(brenvo):
     # A lone surrogate cannot be converted: an empty argument in its place.
     args = ["\\ud800", "w\\u00f6rld", "a\\udc00b", "--tray"]
-    with Brenvo(build, prefix, args=args, launcher=True) as host:
-        host.wait_for("ready")
-        created = host.flutter_events()[0]
-        assert created["args"] == ["", "w\u00f6rld", "", "--tray"], created
-        host.send(CLOSE)
-        assert host.wait_exit() == 0
+    host = brenvo(args=args, launcher=True)
+    host.wait_for("ready")
+    created = host.flutter_events()[0]
+    assert created["args"] == ["", "w\u00f6rld", "", "--tray"], created
+    host.send(CLOSE)
+    assert host.wait_exit() == 0
 
 
-@scenario()
-def answers_around_the_window_going(build, prefix):
+def test_answers_around_the_window_going(brenvo, tmp_path):
     # The demo engine holds calls until this test has seen what they wait
     # for. The device id waits until the main thread is in the shutdown's
     # off, and the off until the device id was asked: its answer is posted
@@ -888,48 +846,44 @@ def answers_around_the_window_going(build, prefix):
     # there), and waits in the queue. The property waits until the exit at
     # the end of the loop, after the window has gone (the same delay keeps
     # the process alive for its answer).
-    gates = tempfile.mkdtemp(prefix="brenvo-gates-")
-    shutting_down = os.path.join(gates, "shutting-down")
-    device_asked = os.path.join(gates, "device-asked")
-    window_gone = os.path.join(gates, "window-gone")
-    env = {"BRENVO_ENGINE_WAIT_op_device_id": windows_path(shutting_down),
-           "BRENVO_ENGINE_WAIT_op_tunnel_off": windows_path(device_asked),
+    shutting_down = tmp_path / "shutting-down"
+    device_asked = tmp_path / "device-asked"
+    window_gone = tmp_path / "window-gone"
+    env = {"BRENVO_ENGINE_WAIT_op_device_id": windows_path(str(shutting_down)),
+           "BRENVO_ENGINE_WAIT_op_tunnel_off": windows_path(str(device_asked)),
            "BRENVO_ENGINE_DELAY_op_tunnel_exit": "1500",
-           "BRENVO_ENGINE_WAIT_op_tunnel_property": windows_path(window_gone)}
+           "BRENVO_ENGINE_WAIT_op_tunnel_property": windows_path(str(window_gone))}
 
     def release_when(name, count, gate):
         host.wait_until(lambda: host.engine_calls().count(name) >= count,
                         f"{name} called {count} time(s)")
-        open(gate, "w").close()
+        gate.touch()
 
-    try:
-        with Brenvo(build, prefix, env=env, commands=SWITCH_TUNNEL_ON) as host:
-            on = host.answer("on")
-            host.send(call("get_device_id", call_id="queued"),
-                      call("tunnel_property", {"key": "region"}, call_id="late"),
-                      post(WM_ENDSESSION, 1))
-            release_when("op_tunnel_off", 1, shutting_down)
-            release_when("op_device_id", 1, device_asked)
-            release_when("op_tunnel_exit", 2, window_gone)
-            assert host.wait_exit() == 0
-            # The device id came after the shutdown's exit, as the window
-            # went; the property, answered when it had gone, was dropped.
-            queued = host.answer("queued")
-            assert queued["success"] == "demo-device-0001", queued
-            assert queued["ms"] - on["ms"] >= 1500, (on, queued)
-            done = host.wait_for("done")
-            assert done["unanswered"] == ["late"], done
-            # Records are made as calls begin: the workers' in any order,
-            # the shutdown's off before its exit.
-            calls = host.engine_calls()
-            after_on = calls[calls.index("op_tunnel_on") + 1:]
-            assert sorted(after_on) == [
-                "op_device_id", "op_tunnel_exit", "op_tunnel_exit",
-                "op_tunnel_off", "op_tunnel_property"], calls
-            assert after_on.index("op_tunnel_off") < \
-                after_on.index("op_tunnel_exit"), calls
-    finally:
-        shutil.rmtree(gates, ignore_errors=True)
+    host = brenvo(env=env, commands=SWITCH_TUNNEL_ON)
+    on = host.answer("on")
+    host.send(call("get_device_id", call_id="queued"),
+              call("tunnel_property", {"key": "region"}, call_id="late"),
+              post(WM_ENDSESSION, 1))
+    release_when("op_tunnel_off", 1, shutting_down)
+    release_when("op_device_id", 1, device_asked)
+    release_when("op_tunnel_exit", 2, window_gone)
+    assert host.wait_exit() == 0
+    # The device id came after the shutdown's exit, as the window went; the
+    # property, answered when it had gone, was dropped.
+    queued = host.answer("queued")
+    assert queued["success"] == "demo-device-0001", queued
+    assert queued["ms"] - on["ms"] >= 1500, (on, queued)
+    done = host.wait_for("done")
+    assert done["unanswered"] == ["late"], done
+    # Records are made as calls begin: the workers' in any order, the
+    # shutdown's off before its exit.
+    calls = host.engine_calls()
+    after_on = calls[calls.index("op_tunnel_on") + 1:]
+    assert sorted(after_on) == [
+        "op_device_id", "op_tunnel_exit", "op_tunnel_exit",
+        "op_tunnel_off", "op_tunnel_property"], calls
+    assert after_on.index("op_tunnel_off") < \
+        after_on.index("op_tunnel_exit"), calls
 
 
 # The low byte of each crash's exit code, as it reaches the shell: an access
@@ -986,7 +940,13 @@ CRASH_CASES = [
 CRASH_EXIT_TIMEOUT = 30
 
 
-def crash_session(build, prefix, mode, route, kind, after_on, switches):
+@pytest.mark.parametrize(
+    "mode, route, kind, after_on, switches",
+    [case[1:] for case in CRASH_CASES],
+    ids=[re.sub(r"\W+", "_", case) + "-" + (mode or "none")
+         for case, mode, *_ in CRASH_CASES])
+def test_a_crash_switches_off_the_mode_that_was_on(brenvo, mode, route, kind,
+                                                   after_on, switches):
     crash, env = route(kind)
     commands = [call("access", call_id="access"), wait("access")]
     if mode is not None:
@@ -995,52 +955,15 @@ def crash_session(build, prefix, mode, route, kind, after_on, switches):
         # A switch-on that crashes is never answered.
         if "BRENVO_ENGINE_CRASH_" + ON_ENTRY[mode] not in env:
             commands.append(wait("on"))
-    with Brenvo(build, prefix, env={**env, **switches},
-                commands=commands + crash) as host:
-        code = host.wait_exit(timeout=CRASH_EXIT_TIMEOUT)
-        calls = host.engine_calls()
-        # Nothing else is called: no second off, no exit of the engine.
-        if mode is None:
-            assert calls == [], calls
-        else:
-            on_entry = ON_ENTRY[mode]
-            assert on_entry in calls, calls
-            assert calls[calls.index(on_entry) + 1:] == after_on, calls
-        # The crash's own code: never swallowed, never made a clean end.
-        assert code == CRASH_CODE[kind], (code, host.stderr_text())
-
-
-@scenario()
-def a_crash_switches_off_the_mode_that_was_on(build, prefix):
-    faults = []
-    for case, mode, route, kind, after_on, switches in CRASH_CASES:
-        try:
-            crash_session(build, prefix, mode, route, kind, after_on, switches)
-        except AssertionError as fault:
-            faults.append(((case, mode), fault))
-    assert not faults, "\n".join(map(str, faults))
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--only", action="append")
-    parser.add_argument("--list", action="store_true")
-    options = parser.parse_args()
-    if options.list:
-        print(";".join(f"{name}:{prefix}"
-                       for name, (_, prefix) in SCENARIOS.items()))
-        return 0
-    prefixes = {}
-
-    def run_one(name):
-        function, prefix_name = SCENARIOS[name]
-        if prefix_name not in prefixes:
-            prefixes[prefix_name] = Prefix(options.build, prefix_name)
-        function(options.build, prefixes[prefix_name])
-
-    names = [n for n in SCENARIOS if not options.only or n in options.only]
-    return run_scenarios(names, run_one)
-
-if __name__ == "__main__":
-    sys.exit(main())
+    host = brenvo(env={**env, **switches}, commands=commands + crash)
+    code = host.wait_exit(timeout=CRASH_EXIT_TIMEOUT)
+    calls = host.engine_calls()
+    # Nothing else is called: no second off, no exit of the engine.
+    if mode is None:
+        assert calls == [], calls
+    else:
+        on_entry = ON_ENTRY[mode]
+        assert on_entry in calls, calls
+        assert calls[calls.index(on_entry) + 1:] == after_on, calls
+    # The crash's own code: never swallowed, never made a clean end.
+    assert code == CRASH_CODE[kind], (code, host.stderr_text())
