@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "bridge/off_entry.h"
+#include "bridge/sync_point.h"
 #include "bridge/tunnel_state.h"
 
 namespace brenvo {
@@ -25,6 +26,7 @@ VoidFn TakeOverSwitchForCrash() {
   // lock may be held by the faulting thread, and the process ends soon.
   std::atomic<uint64_t>& word = TunnelState().switch_state;
   uint64_t found = word.load();
+  BRENVO_SYNC_POINT("switch.crash_take", sync::kSwitch);
   while (!word.compare_exchange_weak(
       found, TakenOver(SwitchState::Decode(found)).Encode())) {
   }

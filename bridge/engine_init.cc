@@ -21,13 +21,13 @@ using InitStrings = std::array<std::string, 6>;
 void InitWork(const EngineReply& reply, const InitStrings& s) {
   EngineLibrary& engine = Engine();
   if (const TunnelInitFn init = Entry(engine.tunnel_init)) {
-    BRENVO_SYNC_POINT("switch.call_init");
+    BRENVO_SYNC_POINT("switch.call_init", sync::kEngine);
     init(s[0].c_str(), s[1].c_str(), s[2].c_str(), s[3].c_str(), s[4].c_str(),
          s[5].c_str());
   }
-  BRENVO_SYNC_POINT("switch.call_loop");
+  BRENVO_SYNC_POINT("switch.call_loop", sync::kEngine);
   Entry(engine.tunnel_and_proxy_loop)();
-  BRENVO_SYNC_POINT("switch.loop_returned");
+  BRENVO_SYNC_POINT("switch.loop_returned", sync::kInit | sync::kEngine);
   // The claim is this worker's: one store ends it.
   TunnelStateRecord& state = TunnelState();
   state.init = kInitDone;
@@ -61,7 +61,7 @@ void InitMethod(const flutter::EncodableMap& arguments,
     reply->Error("symbol_not_found", "Failed to lookup init symbols");
     return;
   }
-  BRENVO_SYNC_POINT("init.claim");
+  BRENVO_SYNC_POINT("init.claim", sync::kInit);
   if (!claim.compare_exchange_strong(seen, kInitRunning)) {
     ReplyAlreadyInit(reply);
     return;

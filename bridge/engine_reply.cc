@@ -13,19 +13,19 @@ EngineReply MakeEngineReply(
 }
 
 void ReplySuccess(const EngineReply& reply) {
-  BRENVO_SYNC_POINT("reply.post");
+  BRENVO_SYNC_POINT("reply.post", sync::kReply);
   MainThreadQueue::Post([reply] { reply->Success(); });
 }
 
 void ReplySuccess(const EngineReply& reply, flutter::EncodableValue value) {
-  BRENVO_SYNC_POINT("reply.post");
+  BRENVO_SYNC_POINT("reply.post", sync::kReply);
   MainThreadQueue::Post(
       [reply, answer = std::move(value)] { reply->Success(answer); });
 }
 
 void ReplyError(const EngineReply& reply, std::string code,
                 std::string message) {
-  BRENVO_SYNC_POINT("reply.post");
+  BRENVO_SYNC_POINT("reply.post", sync::kReply);
   MainThreadQueue::Post([reply, error_code = std::move(code),
                          error_message = std::move(message)] {
     reply->Error(error_code, error_message);

@@ -52,7 +52,7 @@ void SendOneRound(OptionState& state, std::unique_lock<std::mutex>& lock,
   state.unsent.clear();
   lock.unlock();
   for (const OptionChange& option : round) send(option);
-  BRENVO_SYNC_POINT("options.round_sent");
+  BRENVO_SYNC_POINT("options.round_sent", sync::kOptions);
   lock.lock();
   for (const OptionChange& option : round) {
     state.entries[option.first].sent = option.second;
@@ -67,7 +67,7 @@ void SendOneRound(OptionState& state, std::unique_lock<std::mutex>& lock,
 void OptionCache::SendChanges(const std::vector<OptionChange>& wanted,
                               OptionSender send) {
   OptionState& state = State();
-  BRENVO_SYNC_POINT("options.change");
+  BRENVO_SYNC_POINT("options.change", sync::kOptions);
   std::unique_lock<std::mutex> lock(state.mutex);
   for (const OptionChange& option : wanted) {
     std::string& entry = state.entries[option.first].wanted;
@@ -87,8 +87,8 @@ void OptionCache::SendChanges(const std::vector<OptionChange>& wanted,
     if (!state.sending) {
       SendOneRound(state, lock, send);
     } else {
-      sync::Await(BRENVO_SYNC_POINT_NAME("options.await_sender"), lock,
-                  state.sent_more,
+      sync::Await(BRENVO_SYNC_POINT_AT("options.await_sender", sync::kOptions),
+                  lock, state.sent_more,
                   [&] { return state.sent_through >= mine || !state.sending; });
     }
   }

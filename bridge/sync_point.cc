@@ -19,11 +19,11 @@ bool Held() { return held_id >= 0 && installed.load() != nullptr; }
 
 void HoldThisThread(int id) { held_id = id; }
 
-void Reach(const char* point, const Condition& until) {
+void Reach(const Point& point, const Condition& until) {
   if (Held()) installed.load()->Reach(held_id, point, until);
 }
 
-bool ReachBounded(const char* point, const Condition& settled) {
+bool ReachBounded(const Point& point, const Condition& settled) {
   if (!Held()) return settled();
   return installed.load()->ReachBounded(held_id, point, settled);
 }
@@ -34,7 +34,7 @@ int BeforeThreadStart() {
 
 void ThreadBegins(int id) {
   held_id = id;
-  Reach("thread.start");
+  Reach({"thread.start", 0});  // nothing shared before its first point
 }
 
 void ThreadEnds(int id) {

@@ -5,12 +5,13 @@
 // steps in an order it chooses. Native test builds (BRENVO_SYNC_POINTS)
 // only; the product and every Windows build compile every point away.
 //
-// A point's name starts with the shared thing the step after it touches
-// ("switch.", "init.", "options.", "reply.", "thread."), so that a test can
-// tell which steps commute.
+// Each point says which shared things the step after it (up to the
+// thread's next point) reads or writes, so that a test can tell which
+// steps commute: two steps whose things differ run in either order alike.
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -18,6 +19,21 @@ namespace brenvo {
 namespace sync {
 
 using Condition = std::function<bool()>;
+
+// The shared things, one bit each. A step that calls the engine, or ends an
+// engine call, touches kEngine: tests read the order of engine calls.
+enum Thing : uint32_t {
+  kSwitch = 1u << 0,   // the switching state
+  kInit = 1u << 1,     // the init claim and the settling deadline
+  kOptions = 1u << 2,  // the option cache
+  kReply = 1u << 3,    // the main-thread reply queue
+  kEngine = 1u << 4,   // the engine's calls
+};
+
+struct Point {
+  const char* name;
+  uint32_t touches;  // Things
+};
 
 // What a test installs. Called only on threads it holds (see Held); each
 // held thread has the number ThreadStarting gave it.
@@ -28,10 +44,10 @@ class Scheduler {
   virtual int ThreadStarting() = 0;
   // Parks thread `id` at `point` until the test lets it go on; a thread
   // with a condition is let go only once the condition holds.
-  virtual void Reach(int id, const char* point, const Condition& until) = 0;
+  virtual void Reach(int id, const Point& point, const Condition& until) = 0;
   // Parks thread `id` at a bounded wait for `settled`; returns whether it
   // settled before the bound, as the test chose.
-  virtual bool ReachBounded(int id, const char* point,
+  virtual bool ReachBounded(int id, const Point& point,
                             const Condition& settled) = 0;
   virtual void ThreadEnded(int id) = 0;
 };
@@ -45,8 +61,8 @@ bool Held();
 // Marks the calling thread as held thread `id` (the test's own threads;
 // every thread a held thread starts is held too).
 void HoldThisThread(int id);
-void Reach(const char* point, const Condition& until = nullptr);
-bool ReachBounded(const char* point, const Condition& settled);
+void Reach(const Point& point, const Condition& until = nullptr);
+bool ReachBounded(const Point& point, const Condition& settled);
 // Parent side of a thread start: the new thread's number, -1 when it is
 // not held. Then the child's side, and the parent's when the start failed.
 int BeforeThreadStart();
@@ -54,21 +70,26 @@ void ThreadBegins(int id);
 void ThreadEnds(int id);
 void ThreadNotStarted(int id);
 
-#define BRENVO_SYNC_POINT(name) ::brenvo::sync::Reach(name)
-#define BRENVO_SYNC_POINT_NAME(name) name
+// A point named `name` before a step touching `touches` (Things).
+#define BRENVO_SYNC_POINT(name, touches) \
+  ::brenvo::sync::Reach(::brenvo::sync::Point{name, touches})
+// The same point handed on to a wait below.
+#define BRENVO_SYNC_POINT_AT(name, touches) \
+  ::brenvo::sync::Point { name, touches }
 
 #else
 
-#define BRENVO_SYNC_POINT(name) ((void)0)
-// A point's name handed on to a wait below: gone from the product too.
-#define BRENVO_SYNC_POINT_NAME(name) nullptr
+#define BRENVO_SYNC_POINT(name, touches) ((void)0)
+// Gone from the product too: neither name nor things.
+#define BRENVO_SYNC_POINT_AT(name, touches) \
+  ::brenvo::sync::Point { nullptr, 0 }
 
 #endif
 
 // A wait on a condition that other threads make true, which a held thread
 // waits out at a named point instead. `mutex` guards what `until` reads.
 template <typename Until>
-void Await(const char* point, std::unique_lock<std::mutex>& lock,
+void Await(const Point& point, std::unique_lock<std::mutex>& lock,
            std::condition_variable& changed, Until until) {
 #if defined(BRENVO_SYNC_POINTS)
   if (Held()) {
@@ -90,7 +111,7 @@ void Await(const char* point, std::unique_lock<std::mutex>& lock,
 // The same, bounded: false when `limit` passed first. For a held thread
 // the test chooses "settled before the bound" or "bound passed".
 template <typename Until>
-bool AwaitFor(const char* point, std::unique_lock<std::mutex>& lock,
+bool AwaitFor(const Point& point, std::unique_lock<std::mutex>& lock,
               std::condition_variable& changed, std::chrono::nanoseconds limit,
               Until until) {
 #if defined(BRENVO_SYNC_POINTS)

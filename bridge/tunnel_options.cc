@@ -33,7 +33,7 @@ const std::vector<OptionKey>* OptionKeysOf(const std::string& method) {
 }
 
 void SendOption(const OptionChange& option) {
-  BRENVO_SYNC_POINT("options.call_option");
+  BRENVO_SYNC_POINT("options.call_option", sync::kOptions | sync::kEngine);
   Entry(Engine().tunnel_option)(option.first.c_str(), option.second.c_str());
 }
 

@@ -75,7 +75,7 @@ SwitchState LoadSwitchState() {
 }
 
 bool ChangeSwitchState(SwitchState& expected, const SwitchState& wanted) {
-  BRENVO_SYNC_POINT("switch.change");
+  BRENVO_SYNC_POINT("switch.change", sync::kSwitch);
   uint64_t word = expected.Encode();
   SettledSignal& signal = Signal();
   bool changed = false;
@@ -106,7 +106,7 @@ thread_local int exits_held_here = 0;
 
 ExitUnderWay::ExitUnderWay(Kind kind) : kind_(kind) {
   if (exits_held_here++ > 0) return;
-  BRENVO_SYNC_POINT("switch.exit_begins");
+  BRENVO_SYNC_POINT("switch.exit_begins", sync::kSwitch);
   ChangeUntilDone([this](SwitchState seen) {
     ++seen.exits;
     if (kind_ == kShutdown) ++seen.shutdowns;
@@ -123,7 +123,7 @@ ExitUnderWay::~ExitUnderWay() {
   });
 }
 
-SwitchState AwaitSettled(const char* point, uint32_t generation,
+SwitchState AwaitSettled(const sync::Point& point, uint32_t generation,
                          std::optional<std::chrono::nanoseconds> limit) {
   SettledSignal& signal = Signal();
   std::unique_lock<std::mutex> lock(signal.mutex);

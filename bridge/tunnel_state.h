@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "bridge/sync_point.h"
+
 namespace brenvo {
 
 // The switch state in one word, so that every decision reads it once and
@@ -76,9 +78,9 @@ class ExitUnderWay {
 };
 
 // Waits until the state is Settled for `generation`, at most `limit` when
-// one is given; returns the state read last. Never on a worker that must
-// move the state on itself.
-SwitchState AwaitSettled(const char* point, uint32_t generation,
+// one is given, held at `point` in test builds; returns the state read
+// last. Never on a worker that must move the state on itself.
+SwitchState AwaitSettled(const sync::Point& point, uint32_t generation,
                          std::optional<std::chrono::nanoseconds> limit);
 
 bool EngineInitialised();

@@ -45,7 +45,7 @@ std::vector<std::string> CidrPieces(const std::string& text) {
 // Only the first "on" after an "init" waits, and only for what is left of
 // the settling time.
 void WaitOutInitSettling() {
-  BRENVO_SYNC_POINT("switch.take_settling");
+  BRENVO_SYNC_POINT("switch.take_settling", sync::kInit);
   const int64_t deadline = TunnelState().init_settle_deadline.exchange(0);
   const int64_t now = MonotonicNanoseconds();
   if (deadline > 0 && now < deadline) {
@@ -53,31 +53,11 @@ void WaitOutInitSettling() {
   }
 }
 
-// The caller has won `claim` (kSwitchingOff): switches its mode off and
-// hands the state back as off.
-void SwitchOffClaimed(SwitchState claim, VoidFn off) {
-  BRENVO_SYNC_POINT("switch.call_off");
-  off();
-  BRENVO_SYNC_POINT("switch.off_returned");
-  claim.phase = SwitchState::kOff;
-  StoreSwitchState(claim);
-}
-
-// Claims the switch-off of a mode that is on; false when the state moved
-// meanwhile (`seen` then holds what it moved to).
-bool ClaimSwitchOff(SwitchState& seen, VoidFn off) {
-  SwitchState claim = seen;
-  claim.phase = SwitchState::kSwitchingOff;
-  if (!ChangeSwitchState(seen, claim)) return false;
-  SwitchOffClaimed(claim, off);
-  return true;
-}
-
-// Moves the claimed switch-on of `generation` from `from` to what `next`
-// makes of it; false when it is no longer that worker's (the exit cancelled
-// it).
+// Moves the claim of `generation` from `from` to what `next` makes of it;
+// false when it is no longer that worker's (the exit cancelled it, or a
+// crash guard took the state).
 template <typename Next>
-bool MoveSwitchOn(uint32_t generation, SwitchState::Phase from, Next next) {
+bool MoveClaim(uint32_t generation, SwitchState::Phase from, Next next) {
   SwitchState seen = LoadSwitchState();
   while (seen.generation == generation && seen.phase == from) {
     const SwitchState wanted = next(seen);
@@ -92,12 +72,32 @@ SwitchState Phased(SwitchState state, SwitchState::Phase phase) {
   return state;
 }
 
+// The caller has won `claim` (kSwitchingOff): switches its mode off and
+// hands the state back as off, unless a crash guard took it meanwhile.
+void SwitchOffClaimed(SwitchState claim, VoidFn off) {
+  BRENVO_SYNC_POINT("switch.call_off", sync::kEngine);
+  off();
+  BRENVO_SYNC_POINT("switch.off_returned", sync::kSwitch | sync::kEngine);
+  MoveClaim(claim.generation, SwitchState::kSwitchingOff,
+            [](SwitchState seen) { return Phased(seen, SwitchState::kOff); });
+}
+
+// Claims the switch-off of a mode that is on; false when the state moved
+// meanwhile (`seen` then holds what it moved to).
+bool ClaimSwitchOff(SwitchState& seen, VoidFn off) {
+  SwitchState claim = seen;
+  claim.phase = SwitchState::kSwitchingOff;
+  if (!ChangeSwitchState(seen, claim)) return false;
+  SwitchOffClaimed(claim, off);
+  return true;
+}
+
 // After the engine's switch-on: on, or, when an "off" or the exit met it,
 // switched off again at once by this worker.
 void FinishSwitchOn(uint32_t generation, bool came_on, bool proxy) {
   const VoidFn off = OffEntry(proxy);
   std::optional<SwitchState> switch_off;
-  MoveSwitchOn(generation, SwitchState::kEngaged, [&](SwitchState seen) {
+  MoveClaim(generation, SwitchState::kEngaged, [&](SwitchState seen) {
     switch_off.reset();
     if (!came_on) return Phased(seen, SwitchState::kOff);
     if (!seen.off_pending || off == nullptr) {
@@ -128,12 +128,11 @@ void TunnelOnWork(const EngineReply& reply, const OnRequest& request,
   }
   WaitOutInitSettling();
 
-  BRENVO_SYNC_POINT("switch.engage");
+  BRENVO_SYNC_POINT("switch.engage", sync::kSwitch);
   const VoidFn proxy_on = Entry(Engine().proxy_on);
   if (claim.proxy && proxy_on == nullptr) {
-    MoveSwitchOn(
-        claim.generation, SwitchState::kSwitchingOn,
-        [](SwitchState seen) { return Phased(seen, SwitchState::kOff); });
+    MoveClaim(claim.generation, SwitchState::kSwitchingOn,
+              [](SwitchState seen) { return Phased(seen, SwitchState::kOff); });
     ReplyError(reply, kSymbolNotFound, kOnSymbolsMessage);
     return;
   }
@@ -142,15 +141,15 @@ void TunnelOnWork(const EngineReply& reply, const OnRequest& request,
   // engine is not asked.
   bool engaged = false;
   bool shut_down = false;
+  const auto engage = [&engaged, &shut_down](SwitchState seen) {
+    engaged = seen.exits == 0;
+    shut_down = seen.shutdowns != 0;
+    if (!engaged) return Phased(seen, SwitchState::kOff);
+    seen.phase = SwitchState::kEngaged;  // the mark stays
+    return seen;
+  };
   const bool moved =
-      MoveSwitchOn(claim.generation, SwitchState::kSwitchingOn,
-                   [&engaged, &shut_down](SwitchState seen) {
-                     engaged = seen.exits == 0;
-                     shut_down = seen.shutdowns != 0;
-                     if (!engaged) return Phased(seen, SwitchState::kOff);
-                     seen.phase = SwitchState::kEngaged;  // the mark stays
-                     return seen;
-                   });
+      MoveClaim(claim.generation, SwitchState::kSwitchingOn, engage);
   if (!moved || shut_down) {
     ReplyOnCancelled(reply);
     return;
@@ -159,14 +158,14 @@ void TunnelOnWork(const EngineReply& reply, const OnRequest& request,
     ReplyOnExiting(reply);
     return;
   }
-  BRENVO_SYNC_POINT("switch.call_on");
+  BRENVO_SYNC_POINT("switch.call_on", sync::kEngine);
   int32_t status = 0;
   if (claim.proxy) {
     proxy_on();
   } else {
     status = Entry(Engine().tunnel_on)();
   }
-  BRENVO_SYNC_POINT("switch.on_returned");
+  BRENVO_SYNC_POINT("switch.on_returned", sync::kSwitch | sync::kEngine);
   FinishSwitchOn(claim.generation, status == 0, claim.proxy);
   ReplySuccess(reply, flutter::EncodableValue(status));
 }
@@ -191,9 +190,9 @@ std::optional<EngineOutcome> OffAfterSwitchOn(SwitchState& seen) {
   SwitchState pending = seen;
   pending.off_pending = true;
   if (!ChangeSwitchState(seen, pending)) return std::nullopt;
-  const SwitchState settled =
-      AwaitSettled(BRENVO_SYNC_POINT_NAME("switch.await_switch_on"),
-                   pending.generation, std::nullopt);
+  const SwitchState settled = AwaitSettled(
+      BRENVO_SYNC_POINT_AT("switch.await_switch_on", sync::kSwitch),
+      pending.generation, std::nullopt);
   if (settled.generation == pending.generation &&
       settled.phase == SwitchState::kOn) {
     return EngineOutcome{kSymbolNotFound, kOffSymbolsMessage};
@@ -204,7 +203,7 @@ std::optional<EngineOutcome> OffAfterSwitchOn(SwitchState& seen) {
 }  // namespace
 
 EngineOutcome TunnelOff() {
-  BRENVO_SYNC_POINT("switch.off");
+  BRENVO_SYNC_POINT("switch.off", sync::kSwitch);
   SwitchState seen = LoadSwitchState();
   for (;;) {
     switch (seen.phase) {
@@ -228,7 +227,7 @@ EngineOutcome TunnelOff() {
 }
 
 void SwitchOffForExit() {
-  BRENVO_SYNC_POINT("switch.exit");
+  BRENVO_SYNC_POINT("switch.exit", sync::kSwitch);
   SwitchState seen = LoadSwitchState();
   for (;;) {
     switch (seen.phase) {
@@ -245,13 +244,13 @@ void SwitchOffForExit() {
           pending.off_pending = true;
           if (!ChangeSwitchState(seen, pending)) break;
         }
-        AwaitSettled(BRENVO_SYNC_POINT_NAME("switch.exit_await"),
+        AwaitSettled(BRENVO_SYNC_POINT_AT("switch.exit_await", sync::kSwitch),
                      seen.generation, kExitSwitchWait);
         return;
       case SwitchState::kSwitchingOff:
         // An "off" inside the engine is let return before the engine is told
         // to exit; the off entry is called once.
-        AwaitSettled(BRENVO_SYNC_POINT_NAME("switch.exit_await"),
+        AwaitSettled(BRENVO_SYNC_POINT_AT("switch.exit_await", sync::kSwitch),
                      seen.generation, kExitSwitchWait);
         return;
       case SwitchState::kOn: {
@@ -269,9 +268,9 @@ EngineOutcome TunnelExit() {
     return {kSymbolNotFound, "Failed to lookup TunnelExit symbol"};
   }
   const ExitUnderWay exiting(ExitUnderWay::kEngineExit);
-  BRENVO_SYNC_POINT("switch.call_exit");
+  BRENVO_SYNC_POINT("switch.call_exit", sync::kEngine);
   exit_engine();
-  BRENVO_SYNC_POINT("switch.exit_returned");
+  BRENVO_SYNC_POINT("switch.exit_returned", sync::kSwitch | sync::kEngine);
   return {};
 }
 
@@ -307,9 +306,8 @@ void TunnelOnMethod(const flutter::EncodableMap& arguments,
   if (!StartCallWorker(reply, [reply, on = std::move(request), claim] {
         TunnelOnWork(reply, on, claim);
       })) {
-    MoveSwitchOn(
-        claim.generation, SwitchState::kSwitchingOn,
-        [](SwitchState now) { return Phased(now, SwitchState::kOff); });
+    MoveClaim(claim.generation, SwitchState::kSwitchingOn,
+              [](SwitchState now) { return Phased(now, SwitchState::kOff); });
   }
 }
 

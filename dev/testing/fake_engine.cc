@@ -11,12 +11,17 @@ namespace {
 
 std::mutex calls_mutex;
 std::vector<EngineCall> calls;
+EngineCallObserver observer;
 
 void Record(const char* name, std::vector<std::string> args = {}) {
   const int64_t at = brenvo::MonotonicNanoseconds();
-  std::lock_guard<std::mutex> lock(calls_mutex);
-  calls.push_back({name, std::move(args), at, std::this_thread::get_id(),
-                   StepCounter().load()});
+  EngineCallObserver observe;
+  {
+    std::lock_guard<std::mutex> lock(calls_mutex);
+    calls.push_back({name, args, at, std::this_thread::get_id()});
+    observe = observer;
+  }
+  if (observe) observe(name, args);
 }
 
 }  // namespace
@@ -195,9 +200,9 @@ std::vector<std::vector<std::string>> OptionsSent() {
   return sent;
 }
 
-std::atomic<int64_t>& StepCounter() {
-  static std::atomic<int64_t> counter{0};
-  return counter;
+void ObserveEngineCalls(EngineCallObserver observe) {
+  std::lock_guard<std::mutex> lock(calls_mutex);
+  observer = std::move(observe);
 }
 
 FakeEngineBehaviour& FakeBehaviour() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,11 +22,13 @@ struct EngineCall {
   std::vector<std::string> args;
   int64_t at = 0;  // brenvo::MonotonicNanoseconds() when the engine got it
   std::thread::id thread;  // the thread that called
-  int64_t step = 0;        // StepCounter() when the engine got it
 };
 
-// A count a test may advance to place engine calls among its own events.
-std::atomic<int64_t>& StepCounter();
+// Told of every call as the engine gets it, on the calling thread; null:
+// nobody.
+using EngineCallObserver = std::function<void(
+    const std::string& name, const std::vector<std::string>& args)>;
+void ObserveEngineCalls(EngineCallObserver observer);
 
 std::vector<EngineCall> EngineCalls();
 std::vector<std::string> EngineCallNames();
