@@ -80,18 +80,14 @@ std::optional<std::wstring> ImagePath(HANDLE process) {
   return std::nullopt;
 }
 
-// Another process than this one, still running the executable at `image`.
-// A window can outlive its process for a moment while the system tears the
-// process down; a link handed to it would be lost.
+// Another process than this one, running the executable at `image`.
 bool RunsImage(HWND window, const std::wstring& image) {
   DWORD process_id = 0;
   GetWindowThreadProcessId(window, &process_id);
   if (process_id == 0 || process_id == GetCurrentProcessId()) return false;
-  UniqueHandle process(OpenProcess(
-      PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, process_id));
-  if (!process || WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT) {
-    return false;
-  }
+  UniqueHandle process(
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
+  if (!process) return false;
   const std::optional<std::wstring> path = ImagePath(process.get());
   return path && CompareStringOrdinal(path->c_str(), -1, image.c_str(), -1,
                                       TRUE) == CSTR_EQUAL;
