@@ -65,6 +65,12 @@ def ctest_case(item):
     name = re.sub(r"[^\w.\[\]=,+-]", "_", f"{suite}.{case}")
     node = os.path.join(str(item.config.rootpath), item.nodeid)
     prefix = prefix_name(item) if "prefix" in item.fixturenames else ""
+    # Every host case runs Brenvo.exe in a prefix, whose lock it must take:
+    # one that asks for its fixtures only from inside (getfixturevalue)
+    # would run beside the prefix's other cases and meet their instances.
+    if suite == "host" and not prefix:
+        raise pytest.UsageError(
+            f"{item.nodeid}: a host case must ask for the `prefix` fixture")
     return name, node, prefix
 
 

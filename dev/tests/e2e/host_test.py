@@ -777,7 +777,7 @@ def test_window_messages_that_keep_it_running(brenvo):
 
 
 @pytest.mark.parametrize("case", ["no_assets", "no_view"])
-def test_view_controller_failure_exits_with_1(request, case):
+def test_view_controller_failure_exits_with_1(request, prefix, case):
     # The engine cannot run (no assets in the bundle), or the view cannot be
     # made: no view controller, so the wrapper's view() is null.
     if case == "no_assets":
